@@ -1,0 +1,33 @@
+#include <QApplication>
+#include <QDir>
+#include <QTemporaryDir>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "Bench.h"
+
+// kadrel_bench [N] [--only store|mainwindow]
+int main(int argc, char** argv) {
+  if (qgetenv("QT_QPA_PLATFORM").isEmpty()) qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication app(argc, argv);
+  int n = 100000;
+  const char* only = nullptr;
+  for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--only") == 0 && i + 1 < argc) {
+      only = argv[++i];
+    } else {
+      n = std::atoi(argv[i]);
+    }
+  }
+  if (n <= 0) {
+    std::fprintf(stderr, "usage: kadrel_bench [N] [--only store|mainwindow]\n");
+    return 2;
+  }
+  QTemporaryDir dir;
+  if (!dir.isValid()) return 1;
+  const BenchContext context{n, QDir(dir.path()).absolutePath() + '/', 5};
+  if (!only || std::strcmp(only, "store") == 0) RunStoreBenchmarks(context);
+  if (!only || std::strcmp(only, "mainwindow") == 0) RunMainWindowBenchmarks(context);
+  return 0;
+}

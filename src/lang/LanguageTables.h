@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QString>
+#include <array>
+#include <optional>
+#include <span>
+
+enum class TLanguage { Portuguese = 0, English = 1, Spanish = 2, French = 3 };
+inline constexpr int kLanguageCount = 4;
+
+// The stored setting selects a language only when it is exactly one of
+// "Português", "English", "Español", "Français" (case and accents count).
+std::optional<TLanguage> LanguageFromSetting(const QString& value);
+QString LanguageName(TLanguage language);
+
+enum TMessageSlot {
+  MsgAbout = 0,
+  MsgNewFile,
+  MsgDeleteRecord,
+  MsgNoName,
+  MsgBadDate,
+  MsgErase1,
+  MsgErase2,
+  MsgEraseSure1,
+  MsgEraseSure2,
+  MsgNoPhone,
+  MsgNotFound,
+  MsgDateFormat,
+  kMessageCount
+};
+using TMessageTable = std::array<QString, kMessageCount>;
+
+TMessageTable MessagesFor(TLanguage language);
+
+// One row per component of the main window: its object name, the text it is
+// designed with, and its text in each language (indexed by TLanguage).
+struct CaptionRow {
+  const char* component;
+  const char* design;
+  std::array<const char*, kLanguageCount> text;
+};
+
+std::span<const CaptionRow> MainWindowCaptions();
+
+inline QString CaptionText(const CaptionRow& row, TLanguage language) {
+  return QString::fromUtf8(row.text[static_cast<int>(language)]);
+}
+inline QString DesignText(const CaptionRow& row) { return QString::fromUtf8(row.design); }

@@ -1,0 +1,59 @@
+#pragma once
+
+#include <QString>
+#include <vector>
+
+#include "store/TContactRecord.h"
+
+class FileOps;
+
+inline constexpr char kDataFileName[] = "Kadrel.dat";
+inline constexpr char kBackupFileName[] = "KADREL.BAK";
+
+// The data file and every operation on it. Reads fill, and writes take, the
+// caller's current record. Every failed step throws AppError with the system's
+// description; every change is on disk when the call returns.
+//
+// Rewrites (DeleteAt, SortByName) build KADREL.BAK whole, fsync it, rename it
+// over Kadrel.dat and fsync the folder, so that the contacts exist whole in at
+// least one of the two files at every instant.
+class TContactFile {
+ public:
+  // programDir ends with a path separator.
+  explicit TContactFile(QString programDir);
+  TContactFile(QString programDir, FileOps& ops);
+  ~TContactFile();
+  TContactFile(const TContactFile&) = delete;
+  TContactFile& operator=(const TContactFile&) = delete;
+
+  QString FileName() const;
+  QString BackupName() const;
+
+  // Restores Kadrel.dat from KADREL.BAK when only the backup exists; otherwise
+  // creates an empty data file when it is missing. True when it created an
+  // empty one (the caller then shows its notice).
+  bool CreateIfMissing();
+
+  void Rewind();
+  bool AtEnd() const;
+  void ReadNext(TContactRecord& current);
+  void ReadAt(int n, TContactRecord& current);
+  // 0 <= n <= RecordCount(); n == RecordCount() appends. Opens the file when
+  // a rewrite left it closed, so the write reaches the current data file.
+  void WriteAt(int n, const TContactRecord& current);
+  void DeleteAt(int n, TContactRecord& current);
+  void SortByName(TContactRecord& current);
+  void EraseFile();
+  void CloseFile();
+
+  bool IsOpen() const;
+  int RecordCount() const;
+
+ private:
+  struct Impl;
+  Impl* impl_;
+};
+
+// Name order of the sort: a-z folded to A-Z, every other byte as it is,
+// compared as unsigned bytes; a prefix comes first.
+bool NameLess(const TContactRecord& a, const TContactRecord& b);
