@@ -4,6 +4,7 @@
 #include <array>
 #include <optional>
 #include <span>
+#include <string_view>
 
 enum class TLanguage { Portuguese = 0, English = 1, Spanish = 2, French = 3 };
 inline constexpr int kLanguageCount = 4;
@@ -41,6 +42,9 @@ struct CaptionRow {
 };
 
 std::span<const CaptionRow> MainWindowCaptions();
+
+// The row of one component by its object name, or nullptr when it has none.
+const CaptionRow* FindMainWindowCaption(std::string_view component);
 
 inline QString CaptionText(const CaptionRow& row, TLanguage language) {
   return QString::fromUtf8(row.text[static_cast<int>(language)]);

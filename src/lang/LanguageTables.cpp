@@ -1,0 +1,155 @@
+#include "lang/LanguageTables.h"
+
+#include <string_view>
+
+namespace {
+
+// Indexed by TLanguage. These are also the exact values of the Language setting.
+constexpr std::array<const char*, kLanguageCount> kLanguageNames = {
+    "Português",
+    "English",
+    "Español",
+    "Français",
+};
+
+// Component, design text, then Português, English, Español, Français.
+// Spanish borrows the Portuguese words and French the English ones where the
+// original translators had none of their own; keep them as they are.
+constexpr CaptionRow kMainWindowCaptions[] = {
+    {"Label1", "Nome", {"Nome", "Name", "Nombre", "Nom"}},
+    {"Label2", "Nome", {"Nome", "Name", "Nombre", "Nom"}},
+    {"Label3", "Morad.", {"Morad.", "Addres.", "Direcci.", "Adresse"}},
+    {"Label4", "Local.", {"Local.", "City", "Ciudad", "Ville"}},
+    {"Label5", "Aniv.", {"Aniv.", "Birth.", "F. Nac.", "Anni."}},
+    {"Label6", "Telf.", {"Telf.", "Phone", "Teléf.", "Phone"}},
+    {"Label7", "Notas", {"Notas", "Notes", "Notas", "Notes"}},
+    // The Spanish title is two lines on the birthday panel: "Cumple" over "   años".
+    {"Label8", "Aniv.", {"Aniv.", "Birth.", "Cumple\r   años", "Anni."}},
+    {"Button_look", "show detail", {"visualizar", "show detail", "ver entrada", "visualiser"}},
+    {"Button_delete", "delete", {"eliminar", "delete", "borrar", "supprime"}},
+    {"Button_addrec", "new record", {"novo rec", "new record", "anexar datos", "ajout enreg."}},
+    {"Button_find", "list all", {"listar todos", "list all", "localizar", "lister touts"}},
+    {"Button_inputok",
+     "save record",
+     {"adiciona rec", "save record", "aceptar entrada", "ajout enreg."}},
+    {"Button_listok", "list ok", {"lista ok", "list ok", "aceptar lista", "liste ok"}},
+    {"Button_print", "print all", {"imprimir", "print all", "imprimir", "imprimer"}},
+    {"Button_end1", "end", {"sai&r", "e&xit", "&salir", "&finir"}},
+    {"Button_end2", "end", {"sai&r", "e&xit", "&salir", "&finir"}},
+    {"IeButtn_about", "about..", {"acerca.", "about..", "acerca.", "propos."}},
+    {"Button_options", "options", {"opções", "options", "opcion", "options"}},
+    {"Button_anivers",
+     "list anivers.",
+     {"list anivers.", "birthday list", "cumpleaños", "list d'annivers."}},
+    {"Button_search", "search", {"procurar", "search", "buscar", "recherche"}},
+    {"PopOptions1", "&Options", {"&Opções", "&Options", "&Opcion", "&Options"}},
+    {"PopSearch1", "&Search", {"&Procurar", "&Search", "&Buscar", "&Recherche"}},
+    {"PopAbout1", "&About...", {"&Acerca...", "&About...", "&Acerca...", "A &propos..."}},
+    {"PopExit1", "E&xit", {"Sai&r", "E&xit", "&Salir", "&Finir"}},
+    {"PopCut3", "Cor&tar", {"Cor&tar", "C&ut", "Cor&tar", "C&ut"}},
+    {"PopCopy3", "&Copiar", {"&Copiar", "&Copy", "&Copiar", "&Copy"}},
+    {"PopPaste3", "Co&lar", {"Co&lar", "&Paste", "Co&lar", "&Paste"}},
+    {"PopDelete3", "Eli&minar", {"Eli&minar", "&Delete", "Eli&minar", "&Delete"}},
+    {"PopSelectAll3", "Seleccion&ar", {"Seleccion&ar", "&Select", "Seleccion&ar", "&Select"}},
+};
+
+// One column per language, one entry per TMessageSlot. The Spanish column was
+// never translated: it carries the English texts and the Portuguese About
+// caption and date format. MsgBadDate begins with a space because it is read
+// on from the date text the user typed.
+constexpr const char* kMessages[kLanguageCount][kMessageCount] = {
+    {
+        "&Acerca...",
+        "Nova base de dados !",
+        "Vai eliminar record !!  Continuar?",
+        "Não entrou Nome - Corrija por favor.",
+        " não é uma Data válida ..!  Corrija por favor.",
+        "Eliminar a base de dados completamente",
+        "e Sair ?",
+        "Tem a certeza que quer",
+        "eliminar a base de dados completamente?",
+        "Sem número de telefone ..!  Corrija por favor.",
+        "Nenhum Item encontrado.",
+        "Formato de data : dia - mês - ano",
+    },
+    {
+        "&About...",
+        "New data file !",
+        "About to delete record !!  Continue?",
+        "No Name entered - Please correct.",
+        " is not a valid Date ..!  Please correct.",
+        "Erase database file completely",
+        "and Exit ?",
+        "Are you sure you want to",
+        "erase data file completely?",
+        "No phone number ..!  Please correct.",
+        "No Items found.",
+        "Date format : day - month - year",
+    },
+    {
+        "&Acerca...",
+        "New data file !",
+        "About to delete record !!  Continue?",
+        "No Name entered - Please correct.",
+        " is not a valid Date ..!  Please correct.",
+        "Erase database file completely",
+        "and Exit ?",
+        "Are you sure you want to",
+        "erase data file completely?",
+        "No phone number ..!  Please correct.",
+        "No Items found.",
+        "Formato de data : dia - mês - ano",
+    },
+    {
+        "A &Propos...",
+        "Nouvelle base de données !",
+        "Certain de supprimer ce record?",
+        "Pas de Nom - Veuillez corriger.",
+        " n'est pas une Date valide ..!  Veuillez corriger.",
+        "Supprimer la base de donnée complètement",
+        "et sortir ?",
+        "Etes-vous certain de vouloir complètement",
+        "supprimer la base de données ?",
+        "Pas de numéro de téléphone...! Veuillez compléter.",
+        "Aucune entrée trouvée.",
+        "Date format: jour - mois - année",
+    },
+};
+
+int IndexOf(TLanguage language) { return static_cast<int>(language); }
+
+bool IsKnown(TLanguage language) {
+  return IndexOf(language) >= 0 && IndexOf(language) < kLanguageCount;
+}
+
+}  // namespace
+
+std::optional<TLanguage> LanguageFromSetting(const QString& value) {
+  for (int i = 0; i < kLanguageCount; ++i) {
+    if (value == QString::fromUtf8(kLanguageNames[i])) return static_cast<TLanguage>(i);
+  }
+  return std::nullopt;
+}
+
+QString LanguageName(TLanguage language) {
+  if (!IsKnown(language)) return {};
+  return QString::fromUtf8(kLanguageNames[IndexOf(language)]);
+}
+
+TMessageTable MessagesFor(TLanguage language) {
+  TMessageTable table;
+  if (!IsKnown(language)) return table;
+  for (int slot = 0; slot < kMessageCount; ++slot) {
+    table[slot] = QString::fromUtf8(kMessages[IndexOf(language)][slot]);
+  }
+  return table;
+}
+
+std::span<const CaptionRow> MainWindowCaptions() { return kMainWindowCaptions; }
+
+const CaptionRow* FindMainWindowCaption(std::string_view component) {
+  for (const CaptionRow& row : kMainWindowCaptions) {
+    if (component == row.component) return &row;
+  }
+  return nullptr;
+}
