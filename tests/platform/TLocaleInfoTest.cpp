@@ -1,0 +1,170 @@
+#include <gtest/gtest.h>
+
+#include <QCollator>
+#include <QLocale>
+#include <QString>
+#include <QStringList>
+#include <algorithm>
+
+#include "QtPrinters.h"
+#include "platform/core/TLocaleInfo.h"
+
+namespace {
+
+struct FormatCase {
+  const char* localeFormat;
+  const char* format;  // what the program uses
+  char separator;
+};
+
+const FormatCase kUsable[] = {
+    {"dd/MM/yyyy", "dd/MM/yyyy", '/'},   {"d/M/yy", "d/M/yyyy", '/'},
+    {"M/d/yy", "M/d/yyyy", '/'},         {"MM/dd/yy", "MM/dd/yyyy", '/'},
+    {"yyyy-MM-dd", "yyyy-MM-dd", '-'},   {"yy/MM/dd", "yyyy/MM/dd", '/'},
+    {"dd.MM.yy", "dd.MM.yyyy", '.'},     {"d.M.y", "d.M.yyyy", '.'},
+    {"dd-MMM-yyyy", "dd-MMM-yyyy", '-'},
+};
+
+TEST(UsableDateFormat, KeepsTheLocaleOrderAndSeparatorAndWidensTheYear) {
+  for (const FormatCase& c : kUsable) {
+    SCOPED_TRACE(c.localeFormat);
+    const UsableDateFormat usable = MakeUsableDateFormat(QString::fromUtf8(c.localeFormat));
+    EXPECT_EQ(usable.format, QString::fromUtf8(c.format));
+    EXPECT_EQ(usable.separator, QLatin1Char(c.separator));
+  }
+}
+
+TEST(UsableDateFormat, OwnResultIsUsedUnchanged) {
+  for (const FormatCase& c : kUsable) {
+    SCOPED_TRACE(c.localeFormat);
+    const UsableDateFormat once = MakeUsableDateFormat(QString::fromUtf8(c.localeFormat));
+    const UsableDateFormat twice = MakeUsableDateFormat(once.format);
+    EXPECT_EQ(twice.format, once.format);
+    EXPECT_EQ(twice.separator, once.separator);
+  }
+}
+
+// Formats whose separator could not be told from the blanks around a number,
+// or that do not hold exactly one day, one month and one year between two
+// equal separators, give way to dd/MM/yyyy.
+const char* const kUnusable[] = {
+    "d MMM yyyy",     // the C locale
+    "dd/MM yyyy",     // two different separators, one a blank
+    "dd/MM-yyyy",     // two different separators
+    "EEEE d MMMM",    // no year
+    "yyyy. MM. dd.",  // a separator of two characters
+    "dd--MM--yy",     // a doubled separator
+    "dd/MM/yyyy/",    // a trailing separator
+    "/dd/MM/yyyy",    // a leading separator
+    "d.M.yy.",        // a trailing full stop
+    "dd/MM",          // no year
+    "dd/dd/yyyy",     // no month
+    "ddMMyyyy",       // no separators
+    "ddXMMXyyyy",     // a letter as the separator
+    "dd'MM'yyyy",     // a quote opens literal text in a format
+    "dd\tMM\tyyyy",   // a tab is a blank
+    "",
+};
+
+TEST(UsableDateFormat, FallsBackToDayMonthYearWithSlash) {
+  for (const char* localeFormat : kUnusable) {
+    SCOPED_TRACE(localeFormat);
+    const UsableDateFormat usable = MakeUsableDateFormat(QString::fromUtf8(localeFormat));
+    EXPECT_EQ(usable.format, QStringLiteral("dd/MM/yyyy"));
+    EXPECT_EQ(usable.separator, QLatin1Char('/'));
+  }
+}
+
+TEST(UsableDateFormat, RightToLeftMarksAroundTheSeparatorFallBack) {
+  // Arabic locales write d<RLM>/M<RLM>/yyyy: the mark is not a separator of
+  // its own and must not end up inside stored birthdays.
+  const UsableDateFormat usable = MakeUsableDateFormat(QString::fromUtf8("d\u200F/M\u200F/yyyy"));
+  EXPECT_EQ(usable.format, QStringLiteral("dd/MM/yyyy"));
+  EXPECT_EQ(usable.separator, QLatin1Char('/'));
+}
+
+struct LocaleCase {
+  QLocale locale;
+  const char* format;
+  char separator;
+};
+
+TEST(TLocaleInfo, FromLocaleTakesTheShortFormatAndTheShortMonthNames) {
+  const LocaleCase cases[] = {
+      {QLocale(QLocale::English, QLocale::UnitedStates), "M/d/yyyy", '/'},
+      {QLocale(QLocale::Portuguese, QLocale::Portugal), "dd/MM/yyyy", '/'},
+      {QLocale(QLocale::German, QLocale::Germany), "dd.MM.yyyy", '.'},
+      {QLocale(QLocale::Swedish, QLocale::Sweden), "yyyy-MM-dd", '-'},
+      {QLocale::c(), "dd/MM/yyyy", '/'},
+      {QLocale(QLocale::Hungarian, QLocale::Hungary), "dd/MM/yyyy", '/'},
+  };
+  for (const LocaleCase& c : cases) {
+    SCOPED_TRACE(c.locale.name().toStdString());
+    const TLocaleInfo info = TLocaleInfo::FromLocale(c.locale);
+    EXPECT_EQ(info.shortDateFormat, QString::fromUtf8(c.format));
+    EXPECT_EQ(info.dateSeparator, QLatin1Char(c.separator));
+    ASSERT_EQ(info.shortMonthNames.size(), 12);
+    for (int month = 1; month <= 12; ++month)
+      EXPECT_EQ(info.shortMonthNames[month - 1], c.locale.monthName(month, QLocale::ShortFormat))
+          << "month " << month;
+  }
+}
+
+// Whatever locale the user has, birthdays get a four-digit year and a
+// punctuation separator.
+TEST(TLocaleInfo, EveryKnownLocaleGivesAUsableDateFormat) {
+  const QList<QLocale> locales =
+      QLocale::matchingLocales(QLocale::AnyLanguage, QLocale::AnyScript, QLocale::AnyTerritory);
+  ASSERT_FALSE(locales.isEmpty());
+  for (const QLocale& locale : locales) {
+    SCOPED_TRACE((locale.name() + QStringLiteral(" ") + locale.dateFormat(QLocale::ShortFormat))
+                     .toStdString());
+    const TLocaleInfo info = TLocaleInfo::FromLocale(locale);
+    EXPECT_TRUE(info.dateSeparator.isPunct());
+    EXPECT_EQ(info.shortDateFormat.count(QStringLiteral("yyyy")), 1);
+    EXPECT_EQ(info.shortDateFormat.count(QLatin1Char('y')), 4);
+    EXPECT_EQ(info.shortDateFormat.count(info.dateSeparator), 2);
+    EXPECT_EQ(info.shortMonthNames.size(), 12);
+  }
+}
+
+TEST(TLocaleInfo, CollatorIgnoresCase) {
+  const QLocale locales[] = {QLocale(QLocale::English, QLocale::UnitedStates),
+                             QLocale(QLocale::Portuguese, QLocale::Portugal),
+                             QLocale(QLocale::German, QLocale::Germany), QLocale::c()};
+  for (const QLocale& locale : locales) {
+    SCOPED_TRACE(locale.name().toStdString());
+    const QCollator collator = TLocaleInfo::FromLocale(locale).MakeCollator();
+    EXPECT_EQ(collator.compare(QStringLiteral("ann"), QStringLiteral("Ann")), 0);
+    EXPECT_LT(collator.compare(QStringLiteral("alice"), QStringLiteral("Bob")), 0);
+    EXPECT_GT(collator.compare(QStringLiteral("Bob"), QStringLiteral("alice")), 0);
+    EXPECT_LT(collator.compare(QStringLiteral("ALICE"), QStringLiteral("ann")), 0);
+    // Digits compare as text: the list is sorted by name, not by number.
+    EXPECT_LT(collator.compare(QStringLiteral("Item10"), QStringLiteral("item9")), 0);
+
+    QStringList names{QStringLiteral("bob"), QStringLiteral("Carol"), QStringLiteral("Alice"),
+                      QStringLiteral("alfred")};
+    std::sort(names.begin(), names.end(), collator);
+    EXPECT_EQ(names, (QStringList{QStringLiteral("alfred"), QStringLiteral("Alice"),
+                                  QStringLiteral("bob"), QStringLiteral("Carol")}));
+  }
+}
+
+TEST(TLocaleInfo, CollatorPutsAccentedNamesWithTheirLetter) {
+  const QLocale locales[] = {QLocale(QLocale::Portuguese, QLocale::Portugal),
+                             QLocale(QLocale::German, QLocale::Germany),
+                             QLocale(QLocale::English, QLocale::UnitedStates)};
+  for (const QLocale& locale : locales) {
+    SCOPED_TRACE(locale.name().toStdString());
+    const QCollator collator = TLocaleInfo::FromLocale(locale).MakeCollator();
+    QStringList names{QString::fromUtf8("Zé"),     QString::fromUtf8("Frank"),
+                      QString::fromUtf8("Élodie"), QString::fromUtf8("Edgar"),
+                      QString::fromUtf8("Özil"),   QString::fromUtf8("Otto")};
+    std::sort(names.begin(), names.end(), collator);
+    EXPECT_EQ(names, (QStringList{QString::fromUtf8("Edgar"), QString::fromUtf8("Élodie"),
+                                  QString::fromUtf8("Frank"), QString::fromUtf8("Otto"),
+                                  QString::fromUtf8("Özil"), QString::fromUtf8("Zé")}));
+  }
+}
+
+}  // namespace
