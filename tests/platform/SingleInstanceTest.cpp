@@ -158,10 +158,8 @@ TEST_F(SingleInstanceTest, WithoutRuntimeFolderTheSharedTemporaryFolderKeepsUser
   EXPECT_TRUE(instance.Acquire());
 }
 
-// KNOWN BUG, expected to fail until SingleInstance is fixed: when
-// XDG_RUNTIME_DIR names a folder that does not exist, the lock falls back to
-// the shared temporary folder but without the user id, so a second user's
-// copy finds the first user's 0600 lock file, cannot open it and quits.
+// Without the user id, a second user's copy would find the first user's 0600
+// lock file in the shared folder, fail to open it and quit.
 TEST_F(SingleInstanceTest, MissingRuntimeFolderFallsBackToAPerUserLockInTheTemporaryFolder) {
   const EnvGuard tmp("TMPDIR", QFile::encodeName(Folder()));
   const EnvGuard runtime("XDG_RUNTIME_DIR", QFile::encodeName(Folder() + QStringLiteral("/gone")));

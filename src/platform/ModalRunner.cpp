@@ -1,0 +1,5 @@
+#include "platform/ModalRunner.h"
+
+#include <QDialog>
+
+int QtModalRunner::Exec(QDialog& dialog) { return dialog.exec(); }

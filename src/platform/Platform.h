@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QString>
+
+#include "platform/core/Clock.h"
+#include "platform/core/TLocaleInfo.h"
+
+class MessageBoxes;
+class ModalRunner;
+
+// The operating-system services the windows use, handed to the main window at
+// construction. Tests build one from doubles.
+struct Platform {
+  MessageBoxes& messages;
+  ModalRunner& modal;
+  const Clock& clock;
+  TLocaleInfo locale;
+  QString executablePath;
+};
