@@ -1,0 +1,431 @@
+#include "store/TContactFile.h"
+
+#include <fcntl.h>
+
+#include <QFile>
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <numeric>
+
+#include "platform/core/AppError.h"
+#include "platform/core/FileOps.h"
+
+namespace {
+
+// Whole records per read or write: big enough that a pass over a large file
+// costs little more than reading it, small enough to stay in the cache.
+constexpr qint64 kChunkRecords = 2048;
+constexpr qint64 kSize = static_cast<qint64>(kRecordSize);
+
+AppError EndOfFileError(const QString& fileName) {
+  return AppError(QStringLiteral("Read beyond end of file: ") + fileName);
+}
+
+std::string_view StoredName(const std::uint8_t* record) {
+  const std::size_t length =
+      std::min<std::size_t>(record[0], decltype(TContactRecord::Name)::kCapacity);
+  return {reinterpret_cast<const char*>(record + 1), length};
+}
+
+unsigned char Fold(char c) {
+  const auto byte = static_cast<unsigned char>(c);
+  return byte >= 'a' && byte <= 'z' ? static_cast<unsigned char>(byte - ('a' - 'A')) : byte;
+}
+
+int CompareNames(std::string_view a, std::string_view b) {
+  const std::size_t common = std::min(a.size(), b.size());
+  for (std::size_t i = 0; i < common; ++i) {
+    const unsigned char x = Fold(a[i]);
+    const unsigned char y = Fold(b[i]);
+    if (x != y) return x < y ? -1 : 1;
+  }
+  if (a.size() == b.size()) return 0;
+  return a.size() < b.size() ? -1 : 1;
+}
+
+// The first eight folded bytes of a name as one number, zero-padded: ordering
+// these agrees with the name order whenever two of them differ, so most
+// comparisons of the sort never look at the names themselves.
+std::uint64_t SortPrefix(std::string_view name) {
+  std::uint64_t key = 0;
+  for (std::size_t i = 0; i < 8; ++i) {
+    key = (key << 8) | (i < name.size() ? Fold(name[i]) : 0u);
+  }
+  return key;
+}
+
+}  // namespace
+
+bool NameLess(const TContactRecord& a, const TContactRecord& b) {
+  return CompareNames(a.Name.value(), b.Name.value()) < 0;
+}
+
+struct TContactFile::Impl {
+  Impl(QString programDir, FileOps& fileOps)
+      : ops(fileOps),
+        dir(std::move(programDir)),
+        dataName(dir + QLatin1String(kDataFileName)),
+        backupName(dir + QLatin1String(kBackupFileName)),
+        dataPath(QFile::encodeName(dataName)),
+        backupPath(QFile::encodeName(backupName)),
+        dirPath(dir.isEmpty() ? QByteArray(".") : QFile::encodeName(dir)) {}
+
+  FileOps& ops;
+  QString dir;
+  QString dataName;
+  QString backupName;
+  QByteArray dataPath;
+  QByteArray backupPath;
+  QByteArray dirPath;
+
+  int fd = -1;
+  mode_t dataMode = 0600;
+  qint64 position = 0;
+  // Taken from the size at opening and kept up to date by our own writes;
+  // changes by other programs are not noticed, as before.
+  qint64 count = 0;
+
+  // Records read ahead for ReadNext: records [bufferFirst, bufferFirst +
+  // bufferRecords) of the open file. WriteAt keeps it current.
+  std::vector<std::uint8_t> buffer;
+  qint64 bufferFirst = 0;
+  qint64 bufferRecords = 0;
+
+  [[noreturn]] void Fail(int error, const QString& name) const { throw SystemError(error, name); }
+
+  void RequireOpen() const {
+    if (fd < 0) Fail(EBADF, dataName);
+  }
+
+  void Open() {
+    const int opened = ops.open(dataPath.constData(), O_RDWR | O_CLOEXEC, 0);
+    if (opened < 0) Fail(errno, dataName);
+    struct stat status {};
+    if (ops.fstat(opened, &status) < 0) {
+      const int error = errno;
+      ops.close(opened);
+      Fail(error, dataName);
+    }
+    fd = opened;
+    dataMode = status.st_mode & 0777;
+    count = status.st_size / kSize;
+    position = 0;
+    bufferRecords = 0;
+  }
+
+  void Close() {
+    const int closing = fd;
+    fd = -1;
+    bufferRecords = 0;
+    if (ops.close(closing) < 0) Fail(errno, dataName);
+  }
+
+  // Reads until size bytes or the end of the file; returns how many it got.
+  std::size_t ReadFully(std::uint8_t* out, std::size_t size, qint64 offset) {
+    std::size_t done = 0;
+    while (done < size) {
+      const ssize_t got = ops.pread(fd, out + done, size - done, offset + done);
+      if (got < 0) {
+        if (errno == EINTR) continue;
+        Fail(errno, dataName);
+      }
+      if (got == 0) break;
+      done += static_cast<std::size_t>(got);
+    }
+    return done;
+  }
+
+  void WriteFully(int to, const std::uint8_t* data, std::size_t size, qint64 offset,
+                  const QString& name) {
+    std::size_t done = 0;
+    while (done < size) {
+      const ssize_t put = ops.pwrite(to, data + done, size - done, offset + done);
+      if (put < 0) {
+        if (errno == EINTR) continue;
+        Fail(errno, name);
+      }
+      // A write that makes no progress is a full disk that did not say so.
+      if (put == 0) Fail(ENOSPC, name);
+      done += static_cast<std::size_t>(put);
+    }
+  }
+
+  // Exactly `records` whole records starting at `first` into `out`.
+  void ReadRecords(std::uint8_t* out, qint64 first, qint64 records) {
+    const auto size = static_cast<std::size_t>(records * kSize);
+    if (ReadFully(out, size, first * kSize) < size) throw EndOfFileError(dataName);
+  }
+
+  void FillBuffer(qint64 first) {
+    const qint64 wanted = std::min(kChunkRecords, count - first);
+    buffer.resize(static_cast<std::size_t>(wanted * kSize));
+    const std::size_t got = ReadFully(buffer.data(), buffer.size(), first * kSize);
+    bufferFirst = first;
+    bufferRecords = static_cast<qint64>(got) / kSize;
+    if (bufferRecords == 0) throw EndOfFileError(dataName);
+  }
+
+  void SyncFolder() {
+    const int folder = ops.open(dirPath.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0);
+    if (folder < 0) Fail(errno, dir);
+    if (ops.fsync(folder) < 0) {
+      const int error = errno;
+      ops.close(folder);
+      Fail(error, dir);
+    }
+    if (ops.close(folder) < 0) Fail(errno, dir);
+  }
+
+  class Backup;
+};
+
+// KADREL.BAK while a rewrite builds it. Until it is complete and on disk it is
+// worthless, and the destructor removes it: Kadrel.dat has not been touched
+// then. From then on it is kept whatever happens, since after a failed rename
+// it may be the only whole copy.
+class TContactFile::Impl::Backup {
+ public:
+  explicit Backup(Impl& file) : file_(file) {
+    FileOps& ops = file_.ops;
+    // Created anew rather than truncated, so that a symlink or a hard link left
+    // under this name never carries our write to another file.
+    if (ops.unlink(file_.backupPath.constData()) < 0 && errno != ENOENT) {
+      file_.Fail(errno, file_.backupName);
+    }
+    fd_ = ops.open(file_.backupPath.constData(),
+                   O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd_ < 0) file_.Fail(errno, file_.backupName);
+    // The new data file keeps the old one's permissions, whatever the umask.
+    if (ops.fchmod(fd_, file_.dataMode) < 0) {
+      const int error = errno;
+      Discard();
+      file_.Fail(error, file_.backupName);
+    }
+  }
+
+  ~Backup() {
+    if (!complete_) Discard();
+  }
+
+  Backup(const Backup&) = delete;
+  Backup& operator=(const Backup&) = delete;
+
+  void Append(const std::uint8_t* data, std::size_t size) {
+    file_.WriteFully(fd_, data, size, written_, file_.backupName);
+    written_ += static_cast<qint64>(size);
+  }
+
+  // Makes the backup the data file. A failed fsync means the backup's contents
+  // are not known to be on disk, so it must never replace the data file.
+  void ReplaceDataFile() {
+    FileOps& ops = file_.ops;
+    if (ops.fsync(fd_) < 0) file_.Fail(errno, file_.backupName);
+    const int closing = fd_;
+    fd_ = -1;
+    if (ops.close(closing) < 0) file_.Fail(errno, file_.backupName);
+    complete_ = true;
+    if (ops.rename(file_.backupPath.constData(), file_.dataPath.constData()) < 0) {
+      file_.Fail(errno, file_.backupName);
+    }
+    file_.SyncFolder();
+  }
+
+ private:
+  // Cleaning up after a failure that is already being reported: a second
+  // failure here would only hide the first.
+  void Discard() {
+    if (fd_ >= 0) file_.ops.close(fd_);
+    fd_ = -1;
+    file_.ops.unlink(file_.backupPath.constData());
+  }
+
+  Impl& file_;
+  int fd_ = -1;
+  bool complete_ = false;
+  qint64 written_ = 0;
+};
+
+TContactFile::TContactFile(QString programDir)
+    : TContactFile(std::move(programDir), SystemFileOps()) {}
+
+TContactFile::TContactFile(QString programDir, FileOps& ops)
+    : impl_(new Impl(std::move(programDir), ops)) {}
+
+TContactFile::~TContactFile() {
+  if (impl_->fd >= 0) impl_->ops.close(impl_->fd);
+  delete impl_;
+}
+
+QString TContactFile::FileName() const { return impl_->dataName; }
+
+QString TContactFile::BackupName() const { return impl_->backupName; }
+
+bool TContactFile::CreateIfMissing() {
+  Impl& f = *impl_;
+  struct stat status {};
+  if (f.ops.stat(f.dataPath.constData(), &status) == 0) return false;
+  if (errno != ENOENT) f.Fail(errno, f.dataName);
+  // Only a rewrite leaves a backup without a data file, and then the backup
+  // holds every contact: starting an empty book here would lose them.
+  if (f.ops.lstat(f.backupPath.constData(), &status) == 0) {
+    if (S_ISREG(status.st_mode)) {
+      if (f.ops.rename(f.backupPath.constData(), f.dataPath.constData()) < 0) {
+        f.Fail(errno, f.backupName);
+      }
+      f.SyncFolder();
+      return false;
+    }
+  } else if (errno != ENOENT) {
+    f.Fail(errno, f.backupName);
+  }
+  const int created =
+      f.ops.open(f.dataPath.constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+  if (created < 0) f.Fail(errno, f.dataName);
+  if (f.ops.close(created) < 0) f.Fail(errno, f.dataName);
+  f.SyncFolder();
+  return true;
+}
+
+void TContactFile::Rewind() {
+  if (impl_->fd >= 0) impl_->Close();
+  impl_->Open();
+}
+
+bool TContactFile::AtEnd() const {
+  impl_->RequireOpen();
+  return impl_->position >= impl_->count;
+}
+
+void TContactFile::ReadNext(TContactRecord& current) {
+  Impl& f = *impl_;
+  f.RequireOpen();
+  if (f.position >= f.count) throw EndOfFileError(f.dataName);
+  if (f.position < f.bufferFirst || f.position >= f.bufferFirst + f.bufferRecords) {
+    f.FillBuffer(f.position);
+  }
+  current = DecodeRecord(f.buffer.data() + (f.position - f.bufferFirst) * kSize);
+  ++f.position;
+}
+
+void TContactFile::ReadAt(int n, TContactRecord& current) {
+  Rewind();
+  Impl& f = *impl_;
+  if (n < 0) f.Fail(EINVAL, f.dataName);
+  if (n >= f.count) throw EndOfFileError(f.dataName);
+  // One record, not a read-ahead chunk: a click reads one contact.
+  std::uint8_t bytes[kRecordSize];
+  f.ReadRecords(bytes, n, 1);
+  current = DecodeRecord(bytes);
+  f.position = n + 1;
+}
+
+void TContactFile::WriteAt(int n, const TContactRecord& current) {
+  Impl& f = *impl_;
+  if (f.fd < 0) f.Open();
+  if (n < 0 || n > f.count) f.Fail(EINVAL, f.dataName);
+  std::uint8_t bytes[kRecordSize];
+  EncodeRecord(current, bytes);
+  f.WriteFully(f.fd, bytes, kRecordSize, n * kSize, f.dataName);
+  if (f.ops.fsync(f.fd) < 0) f.Fail(errno, f.dataName);
+  if (n == f.count) ++f.count;
+  if (n >= f.bufferFirst && n < f.bufferFirst + f.bufferRecords) {
+    std::memcpy(f.buffer.data() + (n - f.bufferFirst) * kSize, bytes, kRecordSize);
+  }
+  f.position = n + 1;
+}
+
+void TContactFile::DeleteAt(int n, TContactRecord& current) {
+  Impl& f = *impl_;
+  // Opening the data file first means a missing one stops us before the
+  // backup, which may then be the only copy, is replaced.
+  Rewind();
+  const qint64 total = f.count;
+  Impl::Backup backup(f);
+  for (qint64 first = 0; first < total; first += kChunkRecords) {
+    const qint64 records = std::min(kChunkRecords, total - first);
+    f.buffer.resize(static_cast<std::size_t>(records * kSize));
+    f.ReadRecords(f.buffer.data(), first, records);
+    const std::uint8_t* chunk = f.buffer.data();
+    if (first + records == total) current = DecodeRecord(chunk + (records - 1) * kSize);
+    if (n >= first && n < first + records) {
+      const qint64 skip = n - first;
+      backup.Append(chunk, static_cast<std::size_t>(skip * kSize));
+      backup.Append(chunk + (skip + 1) * kSize,
+                    static_cast<std::size_t>((records - skip - 1) * kSize));
+    } else {
+      backup.Append(chunk, static_cast<std::size_t>(records * kSize));
+    }
+  }
+  f.Close();
+  backup.ReplaceDataFile();
+}
+
+void TContactFile::SortByName(TContactRecord& current) {
+  Impl& f = *impl_;
+  Rewind();
+  const qint64 total = f.count;
+  std::vector<std::uint8_t> records(static_cast<std::size_t>(total * kSize));
+  f.ReadRecords(records.data(), 0, total);
+  f.Close();
+  if (total > 0) current = DecodeRecord(records.data() + (total - 1) * kSize);
+
+  // Sort references, not the 284-byte records. Equal names keep their file
+  // order, so the same book always sorts the same way.
+  struct Entry {
+    std::uint64_t prefix;
+    std::uint32_t index;
+  };
+  std::vector<Entry> order(static_cast<std::size_t>(total));
+  for (qint64 i = 0; i < total; ++i) {
+    order[i] = {SortPrefix(StoredName(records.data() + i * kSize)), static_cast<std::uint32_t>(i)};
+  }
+  const std::uint8_t* base = records.data();
+  std::sort(order.begin(), order.end(), [base](const Entry& a, const Entry& b) {
+    if (a.prefix != b.prefix) return a.prefix < b.prefix;
+    const int byName =
+        CompareNames(StoredName(base + a.index * kSize), StoredName(base + b.index * kSize));
+    return byName != 0 ? byName < 0 : a.index < b.index;
+  });
+
+  Impl::Backup backup(f);
+  for (qint64 first = 0; first < total; first += kChunkRecords) {
+    const qint64 chunk = std::min(kChunkRecords, total - first);
+    f.buffer.resize(static_cast<std::size_t>(chunk * kSize));
+    for (qint64 i = 0; i < chunk; ++i) {
+      std::memcpy(f.buffer.data() + i * kSize, base + order[first + i].index * kSize, kRecordSize);
+    }
+    backup.Append(f.buffer.data(), f.buffer.size());
+  }
+  // The sorted records pass through the current record on their way out.
+  if (total > 0) current = DecodeRecord(base + order.back().index * kSize);
+  backup.ReplaceDataFile();
+}
+
+void TContactFile::EraseFile() {
+  Impl& f = *impl_;
+  if (f.fd >= 0) f.Close();
+  // The backup goes first: a leftover one would bring the erased book back at
+  // the next start, and if we stop between the two the book is still whole.
+  // A folder of that name is not a backup of ours.
+  if (f.ops.unlink(f.backupPath.constData()) < 0 && errno != ENOENT && errno != EISDIR) {
+    f.Fail(errno, f.backupName);
+  }
+  if (f.ops.unlink(f.dataPath.constData()) < 0) f.Fail(errno, f.dataName);
+  f.SyncFolder();
+}
+
+void TContactFile::CloseFile() {
+  impl_->RequireOpen();
+  impl_->Close();
+}
+
+bool TContactFile::IsOpen() const { return impl_->fd >= 0; }
+
+int TContactFile::RecordCount() const {
+  const Impl& f = *impl_;
+  if (f.fd >= 0) return static_cast<int>(f.count);
+  struct stat status {};
+  if (f.ops.stat(f.dataPath.constData(), &status) < 0) f.Fail(errno, f.dataName);
+  return static_cast<int>(status.st_size / kSize);
+}

@@ -1,0 +1,416 @@
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <algorithm>
+#include <functional>
+#include <random>
+#include <set>
+
+#include "StoreFiles.h"
+#include "platform/core/AppError.h"
+#include "store/TContactFile.h"
+
+namespace {
+
+using namespace storetest;
+using Names = std::vector<std::string>;
+
+// More records than one read-ahead chunk holds, so passes, deletes and sorts
+// cross chunk boundaries.
+Names ManyNames(std::size_t count) {
+  std::mt19937 random(7);
+  Names names;
+  for (std::size_t i = 0; i < count; ++i) {
+    std::string name = "n" + std::to_string(i);
+    const int letters = static_cast<int>(random() % 6);
+    for (int k = 0; k < letters; ++k)
+      name.insert(name.begin(), static_cast<char>('a' + random() % 26));
+    names.push_back(name);
+  }
+  return names;
+}
+
+std::string NameOf(const TContactRecord& record) { return std::string(record.Name.value()); }
+
+// The description the user reads names the failure and the file.
+void ExpectFailure(const std::function<void()>& step, const QString& reason, const QString& file) {
+  try {
+    step();
+    ADD_FAILURE() << "no error for " << file.toStdString();
+  } catch (const AppError& error) {
+    EXPECT_TRUE(error.Description().contains(reason)) << error.Description().toStdString();
+    EXPECT_TRUE(error.Description().contains(file)) << error.Description().toStdString();
+  }
+}
+
+class StoreContactFile : public ::testing::Test {
+ protected:
+  BookFolder folder;
+  TContactFile file{folder.Dir()};
+  TContactRecord current;
+};
+
+TEST_F(StoreContactFile, AMissingDataFileIsCreatedEmptyOnceAndAnExistingOneIsLeftAlone) {
+  EXPECT_TRUE(file.CreateIfMissing());
+  EXPECT_EQ(ReadBytes(folder.Data()), QByteArray());
+  EXPECT_FALSE(file.CreateIfMissing());
+
+  folder.WriteBook({"Ana", "Rui"});
+  const QByteArray before = *ReadBytes(folder.Data());
+  EXPECT_FALSE(TContactFile(folder.Dir()).CreateIfMissing());
+  EXPECT_EQ(ReadBytes(folder.Data()), before);
+}
+
+TEST_F(StoreContactFile, ALeftoverBackupWithoutADataFileBecomesTheDataFileAgain) {
+  WriteBytes(folder.Backup(), BookBytes({"Ana", "Rui"}));
+  EXPECT_FALSE(file.CreateIfMissing());
+  EXPECT_EQ(NamesIn(folder.Data()), (Names{"Ana", "Rui"}));
+  EXPECT_FALSE(Exists(folder.Backup()));
+}
+
+TEST_F(StoreContactFile, ABackupBesideAWholeDataFileIsNotRestored) {
+  folder.WriteBook({"Ana"});
+  WriteBytes(folder.Backup(), BookBytes({"Old"}));
+  EXPECT_FALSE(file.CreateIfMissing());
+  EXPECT_EQ(PassNames(file), Names{"Ana"});
+}
+
+TEST_F(StoreContactFile, AFolderNamedLikeTheBackupIsNotTakenForOne) {
+  ASSERT_TRUE(QDir().mkdir(folder.Backup()));
+  EXPECT_TRUE(file.CreateIfMissing());
+  EXPECT_TRUE(QFileInfo(folder.Data()).isFile());
+  EXPECT_TRUE(QFileInfo(folder.Backup()).isDir());
+}
+
+TEST_F(StoreContactFile, OnlyWholeRecordsCount) {
+  struct Case {
+    qsizetype bytes;
+    int records;
+  } const cases[] = {{0, 0}, {283, 0}, {284, 1}, {570, 2}, {851, 2}, {852, 3}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.bytes);
+    QByteArray bytes = BookBytes({"A", "B", "C"}).left(c.bytes);
+    bytes.resize(c.bytes, '\x7F');
+    WriteBytes(folder.Data(), bytes);
+    const Names all{"A", "B", "C"};
+    EXPECT_EQ(PassNames(file), Names(all.begin(), all.begin() + c.records));
+    EXPECT_EQ(file.RecordCount(), c.records);
+  }
+}
+
+TEST_F(StoreContactFile, ATrailingFragmentIsNeverReadAndAnAppendOverwritesIt) {
+  QByteArray bytes = BookBytes({"A", "B"});
+  bytes.append("\x05ZZZZZ", 2);
+  WriteBytes(folder.Data(), bytes);
+  EXPECT_EQ(PassNames(file), (Names{"A", "B"}));
+  EXPECT_EQ(file.RecordCount(), 2);
+  file.WriteAt(2, Contact("C"));
+  EXPECT_EQ(ReadBytes(folder.Data()), BookBytes({"A", "B", "C"}));
+}
+
+TEST_F(StoreContactFile, AppendingToAnEmptyFileWritesOneRecord) {
+  ASSERT_TRUE(file.CreateIfMissing());
+  file.Rewind();
+  file.WriteAt(file.RecordCount(), Contact("Ana"));
+  EXPECT_EQ(ReadBytes(folder.Data()), BookBytes({"Ana"}));
+  EXPECT_EQ(file.RecordCount(), 1);
+}
+
+TEST_F(StoreContactFile, OverwritingARecordChangesOnlyItsBytes) {
+  folder.WriteBook({"A", "B", "C", "D", "E"});
+  const QByteArray before = *ReadBytes(folder.Data());
+  file.Rewind();
+  file.WriteAt(2, Contact("Changed"));
+  const QByteArray after = *ReadBytes(folder.Data());
+  ASSERT_EQ(after.size(), before.size());
+  EXPECT_EQ(after.left(568), before.left(568));
+  EXPECT_EQ(after.mid(568, 284), BookBytes({"Changed"}));
+  EXPECT_EQ(after.mid(852), before.mid(852));
+}
+
+TEST_F(StoreContactFile, WritingOutsideTheRecordsFails) {
+  folder.WriteBook({"A", "B"});
+  file.Rewind();
+  for (int n : {-1, 3, 1000}) {
+    SCOPED_TRACE(n);
+    ExpectFailure([&] { file.WriteAt(n, Contact("X")); }, "Invalid argument", folder.Data());
+  }
+  EXPECT_EQ(ReadBytes(folder.Data()), BookBytes({"A", "B"}));
+}
+
+TEST_F(StoreContactFile, APassSeesEveryEarlierWrite) {
+  const Names names = ManyNames(3000);
+  folder.WriteBook(names);
+  file.Rewind();
+  file.ReadNext(current);
+  // Records already read ahead, and one beyond the first chunk.
+  file.WriteAt(2500, Contact("Far"));
+  file.WriteAt(3, Contact("Three"));
+  file.WriteAt(1, Contact("One"));
+  file.ReadNext(current);
+  EXPECT_EQ(NameOf(current), names[2]);
+  file.ReadNext(current);
+  EXPECT_EQ(NameOf(current), "Three");
+  for (int i = 4; i < 2500; ++i) file.ReadNext(current);
+  file.ReadNext(current);
+  EXPECT_EQ(NameOf(current), "Far");
+
+  // An append after the whole file was read is read too.
+  while (!file.AtEnd()) file.ReadNext(current);
+  file.WriteAt(3000, Contact("Appended"));
+  file.WriteAt(2999, Contact("Last"));
+  ASSERT_FALSE(file.AtEnd());
+  file.ReadNext(current);
+  EXPECT_EQ(NameOf(current), "Appended");
+  EXPECT_TRUE(file.AtEnd());
+}
+
+TEST_F(StoreContactFile, APassReadsEveryRecordInFileOrder) {
+  const Names names = ManyNames(5000);
+  folder.WriteBook(names);
+  EXPECT_EQ(PassNames(file), names);
+  EXPECT_EQ(file.RecordCount(), 5000);
+  // The record left current is the last one read, whole.
+  file.Rewind();
+  while (!file.AtEnd()) file.ReadNext(current);
+  EXPECT_EQ(current, Contact(names.back()));
+}
+
+TEST_F(StoreContactFile, ReadingByNumberFindsThatRecordAndGoesOnFromThere) {
+  folder.WriteBook({"A", "B", "C"});
+  file.ReadAt(1, current);
+  EXPECT_EQ(current, Contact("B"));
+  file.ReadNext(current);
+  EXPECT_EQ(current, Contact("C"));
+  EXPECT_TRUE(file.AtEnd());
+  ExpectFailure([&] { file.ReadAt(3, current); }, "end of file", folder.Data());
+  ExpectFailure([&] { file.ReadAt(-1, current); }, "Invalid argument", folder.Data());
+}
+
+TEST_F(StoreContactFile, ReadingPastTheEndFails) {
+  folder.WriteBook({"A"});
+  file.Rewind();
+  file.ReadNext(current);
+  ExpectFailure([&] { file.ReadNext(current); }, "end of file", folder.Data());
+  EXPECT_EQ(current, Contact("A"));
+}
+
+TEST_F(StoreContactFile, AMissingDataFileCannotBeOpened) {
+  ExpectFailure([&] { file.Rewind(); }, "No such file or directory", folder.Data());
+  ExpectFailure([&] { file.ReadAt(0, current); }, "No such file or directory", folder.Data());
+  ExpectFailure([&] { file.WriteAt(0, Contact("A")); }, "No such file or directory", folder.Data());
+  EXPECT_FALSE(file.IsOpen());
+}
+
+TEST_F(StoreContactFile, AClosedFileCannotBeReadOrClosed) {
+  folder.WriteBook({"A"});
+  ExpectFailure([&] { file.AtEnd(); }, "Bad file descriptor", folder.Data());
+  ExpectFailure([&] { file.ReadNext(current); }, "Bad file descriptor", folder.Data());
+  ExpectFailure([&] { file.CloseFile(); }, "Bad file descriptor", folder.Data());
+  file.Rewind();
+  EXPECT_TRUE(file.IsOpen());
+  file.CloseFile();
+  EXPECT_FALSE(file.IsOpen());
+  ExpectFailure([&] { file.CloseFile(); }, "Bad file descriptor", folder.Data());
+}
+
+TEST_F(StoreContactFile, RewindingAgainStartsOver) {
+  folder.WriteBook({"A", "B"});
+  file.Rewind();
+  file.ReadNext(current);
+  file.Rewind();
+  file.ReadNext(current);
+  EXPECT_EQ(current, Contact("A"));
+}
+
+TEST_F(StoreContactFile, DeletingRemovesOneRecordAndKeepsTheOthersInOrder) {
+  struct Case {
+    Names before;
+    int n;
+    Names after;
+  } const cases[] = {
+      {{"A", "B", "C"}, 1, {"A", "C"}},
+      {{"A", "B", "C"}, 0, {"B", "C"}},
+      {{"A", "B", "C"}, 2, {"A", "B"}},
+      {{"A"}, 0, {}},
+      // Not a record: the file is rewritten as it was.
+      {{"A", "B", "C"}, 3, {"A", "B", "C"}},
+      {{"A", "B", "C"}, -1, {"A", "B", "C"}},
+      {{}, 0, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.before.size() << " records, delete " << c.n);
+    folder.WriteBook(c.before);
+    TContactRecord last = Contact("untouched");
+    TContactFile book(folder.Dir());
+    book.DeleteAt(c.n, last);
+    EXPECT_EQ(ReadBytes(folder.Data()), BookBytes(c.after));
+    EXPECT_FALSE(Exists(folder.Backup()));
+    EXPECT_FALSE(book.IsOpen());
+    EXPECT_EQ(last, Contact(c.before.empty() ? "untouched" : c.before.back()));
+  }
+}
+
+TEST_F(StoreContactFile, DeletingCopiesTheOtherRecordsByteForByte) {
+  // Bytes after the values are not significant, but they are the user's.
+  QByteArray bytes = BookBytes({"A", "B", "C"});
+  for (qsizetype i = 0; i < bytes.size(); ++i) {
+    if (bytes[i] == '\0') bytes[i] = static_cast<char>(i % 251);
+  }
+  WriteBytes(folder.Data(), bytes);
+  file.DeleteAt(1, current);
+  EXPECT_EQ(ReadBytes(folder.Data()), bytes.left(284) + bytes.mid(568));
+}
+
+TEST_F(StoreContactFile, DeletingInALargeFileKeepsEveryOtherRecord) {
+  const Names names = ManyNames(5000);
+  for (int n : {0, 2047, 2048, 4999}) {
+    SCOPED_TRACE(n);
+    folder.WriteBook(names);
+    file.DeleteAt(n, current);
+    EXPECT_EQ(PassNames(file), Without(names, static_cast<std::size_t>(n)));
+  }
+}
+
+TEST_F(StoreContactFile, AWriteAfterADeleteReachesTheNewDataFile) {
+  folder.WriteBook({"A", "B", "C"});
+  file.Rewind();
+  file.DeleteAt(1, current);
+  file.WriteAt(2, Contact("D"));
+  file.WriteAt(0, Contact("A2"));
+  EXPECT_EQ(NamesIn(folder.Data()), (Names{"A2", "C", "D"}));
+}
+
+TEST_F(StoreContactFile, ARewriteKeepsTheDataFilesPermissionsWhateverTheUmask) {
+  folder.WriteBook({"B", "A"});
+  ASSERT_EQ(chmod(folder.DataPath().c_str(), 0640), 0);
+  const mode_t saved = umask(0077);
+  file.SortByName(current);
+  file.DeleteAt(0, current);
+  umask(saved);
+  struct stat status {};
+  ASSERT_EQ(stat(folder.DataPath().c_str(), &status), 0);
+  EXPECT_EQ(status.st_mode & 07777, 0640u);
+}
+
+TEST_F(StoreContactFile, SortingFoldsOnlyAToZAndPutsHighBytesLast) {
+  folder.WriteBook({"bob", "Alice", "Zed", "alice", "\xE9mile", "ZORRO", "\xC9mile"});
+  file.SortByName(current);
+  EXPECT_FALSE(Exists(folder.Backup()));
+  EXPECT_FALSE(file.IsOpen());
+  const Names sorted = PassNames(file);
+  ASSERT_EQ(sorted.size(), 7u);
+  EXPECT_EQ((std::set<std::string>{sorted[0], sorted[1]}),
+            (std::set<std::string>{"Alice", "alice"}));
+  EXPECT_EQ(Names(sorted.begin() + 2, sorted.end()),
+            (Names{"bob", "Zed", "ZORRO", "\xC9mile", "\xE9mile"}));
+}
+
+TEST_F(StoreContactFile, AfterSortingTheRecordNumbersAreTheSortedPositions) {
+  folder.WriteBook({"c", "a", "b"});
+  file.SortByName(current);
+  // The sorted records went out through the current record.
+  EXPECT_EQ(current, Contact("c"));
+  for (int i = 0; i < 3; ++i) {
+    file.ReadAt(i, current);
+    EXPECT_EQ(NameOf(current), std::string(1, static_cast<char>('a' + i)));
+  }
+}
+
+TEST_F(StoreContactFile, SortingALargeFileGivesNameOrder) {
+  const Names names = ManyNames(5000);
+  folder.WriteBook(names);
+  file.SortByName(current);
+  EXPECT_EQ(PassNames(file), SortedByName(names));
+}
+
+TEST_F(StoreContactFile, SortingAnEmptyFileLeavesItEmpty) {
+  ASSERT_TRUE(file.CreateIfMissing());
+  current = Contact("kept");
+  file.SortByName(current);
+  EXPECT_EQ(ReadBytes(folder.Data()), QByteArray());
+  EXPECT_EQ(current, Contact("kept"));
+}
+
+TEST(StoreNameOrder, ComparesFoldedUnsignedBytesWithAPrefixFirst) {
+  struct Case {
+    std::string a;
+    std::string b;
+    bool less;
+  } const cases[] = {
+      {"Alice", "bob", true},
+      {"bob", "Alice", false},
+      {"Alice", "alice", false},
+      {"alice", "Alice", false},
+      {"Al", "Alice", true},
+      {"Alice", "Al", false},
+      {"", "A", true},
+      {"Zed", "\xE9mile", true},
+      {"\xC9mile", "\xE9mile", true},  // accented capitals are not folded
+      {"a", "_", true},                // folded up, not down: 'A' is below '_'
+      {"[", "a", false},
+      {"ALEXANDER JONES", "alexander smith", true},  // decided after the eighth byte
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.a + " < " + c.b);
+    EXPECT_EQ(NameLess(Contact(c.a), Contact(c.b)), c.less);
+  }
+}
+
+TEST_F(StoreContactFile, ARewriteNeverStartsWithoutTheDataFile) {
+  // The backup is then the only copy, and rewriting it would lose it.
+  const QByteArray only = BookBytes({"Ana", "Rui"});
+  WriteBytes(folder.Backup(), only);
+  ExpectFailure([&] { file.DeleteAt(0, current); }, "No such file or directory", folder.Data());
+  ExpectFailure([&] { file.SortByName(current); }, "No such file or directory", folder.Data());
+  EXPECT_EQ(ReadBytes(folder.Backup()), only);
+  EXPECT_EQ(NamesAtNextStart(folder.Dir()), (Names{"Ana", "Rui"}));
+}
+
+TEST_F(StoreContactFile, ASymlinkLeftAsTheBackupIsReplacedNotFollowed) {
+  folder.WriteBook({"B", "A"});
+  const QString victim = folder.Dir() + "victim.txt";
+  WriteBytes(victim, "precious");
+  ASSERT_EQ(symlink(victim.toStdString().c_str(), folder.BackupPath().c_str()), 0);
+  file.SortByName(current);
+  EXPECT_EQ(ReadBytes(victim), QByteArray("precious"));
+  EXPECT_EQ(NamesIn(folder.Data()), (Names{"A", "B"}));
+  EXPECT_FALSE(QFileInfo(folder.Data()).isSymLink());
+  EXPECT_FALSE(Exists(folder.Backup()));
+}
+
+TEST_F(StoreContactFile, ErasingRemovesTheDataFileAndAnyLeftoverBackup) {
+  folder.WriteBook({"A"});
+  WriteBytes(folder.Backup(), BookBytes({"Old"}));
+  file.Rewind();
+  file.EraseFile();
+  EXPECT_FALSE(file.IsOpen());
+  EXPECT_FALSE(Exists(folder.Data()));
+  EXPECT_FALSE(Exists(folder.Backup()));
+  // The next start begins an empty book, not the old one.
+  TContactFile next(folder.Dir());
+  EXPECT_TRUE(next.CreateIfMissing());
+  EXPECT_EQ(PassNames(next), Names{});
+}
+
+TEST_F(StoreContactFile, ErasingAMissingDataFileFails) {
+  ExpectFailure([&] { file.EraseFile(); }, "No such file or directory", folder.Data());
+}
+
+TEST_F(StoreContactFile, TheCountOfAClosedFileIsItsSizeNow) {
+  folder.WriteBook({"A", "B"});
+  EXPECT_EQ(file.RecordCount(), 2);
+  file.DeleteAt(0, current);
+  EXPECT_EQ(file.RecordCount(), 1);
+}
+
+TEST_F(StoreContactFile, TheNamesAreTheProgramFolderFollowedByTheFileNames) {
+  EXPECT_EQ(file.FileName(), folder.Dir() + "Kadrel.dat");
+  EXPECT_EQ(file.BackupName(), folder.Dir() + "KADREL.BAK");
+}
+
+}  // namespace
