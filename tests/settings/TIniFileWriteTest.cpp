@@ -1,0 +1,286 @@
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QDir>
+#include <QFile>
+#include <optional>
+#include <ostream>
+#include <string>
+
+#include "IniFolder.h"
+#include "platform/core/AppError.h"
+#include "settings/TIniFile.h"
+
+namespace {
+
+struct LayoutCase {
+  const char* name;
+  std::optional<std::string> before;  // nullopt: no file yet
+  const char* section;
+  const char* key;
+  const char* value;
+  std::string after;
+};
+
+// Names the case rather than dumping its bytes into the test name.
+void PrintTo(const LayoutCase& c, std::ostream* os) { *os << c.name; }
+
+class WriteLayout : public ::testing::TestWithParam<LayoutCase> {};
+
+TEST_P(WriteLayout, ChangesOnlyTheLineItWrites) {
+  const LayoutCase& c = GetParam();
+  IniFolder folder;
+  if (c.before) folder.Put(*c.before);
+  TIniFile ini(folder.Path());
+  ini.WriteString(QString::fromUtf8(c.section), QString::fromUtf8(c.key),
+                  QString::fromUtf8(c.value));
+  EXPECT_EQ(folder.Bytes(), c.after);
+}
+
+// Lines before the first section, comments, blank lines, odd spacing, LF-only
+// lines and other sections, none of which a write may touch.
+const std::string kHandWritten =
+    "; Kadrel settings\r\n"
+    "Orphan=1\n"
+    "\r\n"
+    "[Other]\r\n"
+    "ComPort=9\r\n"
+    "[ preferences ]\r\n"
+    "  comport =  5  \n"
+    "Language=English\r\n"
+    "\tjunk without equals\r\n"
+    "\r\n"
+    "; window\r\n"
+    "[Window]\n"
+    "FormLeft=10\n";
+
+std::string Replace(std::string text, const std::string& from, const std::string& to) {
+  return text.replace(text.find(from), from.size(), to);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, WriteLayout,
+    ::testing::Values(
+        LayoutCase{"NewFile", std::nullopt, "Preferences", "ComPort", "2",
+                   "[Preferences]\r\nComPort=2\r\n"},
+        LayoutCase{"EmptyFile", "", "Preferences", "ComPort", "2",
+                   "[Preferences]\r\nComPort=2\r\n"},
+        LayoutCase{"EmptyValueKeepsTheKey", "[Preferences]\r\nFormPosition=Save\r\n", "Preferences",
+                   "FormPosition", "", "[Preferences]\r\nFormPosition=\r\n"},
+        LayoutCase{"ReplacedInPlaceWithTheFilesSpelling", kHandWritten, "Preferences", "ComPort",
+                   "3", Replace(kHandWritten, "  comport =  5  \n", "comport=3\r\n")},
+        LayoutCase{"NewKeyAfterSectionsLastContentLine", kHandWritten, "Preferences",
+                   "ConectMethod", "dmPulse",
+                   Replace(kHandWritten, "junk without equals\r\n",
+                           "junk without equals\r\nConectMethod=dmPulse\r\n")},
+        LayoutCase{"NewKeyInLastSectionOfLfFile", kHandWritten, "Window", "FormTop", "20",
+                   kHandWritten + "FormTop=20\r\n"},
+        LayoutCase{"NewSectionAtEnd", kHandWritten, "Extra", "Key", "v",
+                   kHandWritten + "[Extra]\r\nKey=v\r\n"},
+        LayoutCase{"NewKeyAfterLastLineWithoutBreak", "[Preferences]\r\nComPort=2", "Preferences",
+                   "Language", "English", "[Preferences]\r\nComPort=2\r\nLanguage=English\r\n"},
+        LayoutCase{"NewKeyUnderBareHeaderWithoutBreak", "[Preferences]", "Preferences", "ComPort",
+                   "2", "[Preferences]\r\nComPort=2\r\n"},
+        LayoutCase{"NewSectionAfterLastLineWithoutBreak", "[Other]\r\nA=1", "Preferences",
+                   "ComPort", "2", "[Other]\r\nA=1\r\n[Preferences]\r\nComPort=2\r\n"},
+        LayoutCase{"ReplacedLastLineWithoutBreak", "[Preferences]\r\nComPort=2", "Preferences",
+                   "ComPort", "4", "[Preferences]\r\nComPort=4\r\n"},
+        LayoutCase{"KeyOfEmptySectionGoesAboveItsComments",
+                   "[Preferences]\r\n; nothing yet\r\n\r\n[Other]\r\n", "Preferences", "ComPort",
+                   "2", "[Preferences]\r\nComPort=2\r\n; nothing yet\r\n\r\n[Other]\r\n"},
+        LayoutCase{"OnlyFirstOfDuplicateKeysReplaced",
+                   "[Preferences]\r\nComPort=1\r\nCOMPORT=2\r\n", "Preferences", "ComPort", "3",
+                   "[Preferences]\r\nComPort=3\r\nCOMPORT=2\r\n"},
+        LayoutCase{"MissingKeyGoesToFirstOfDuplicateSections",
+                   "[Preferences]\r\nA=1\r\n[Preferences]\r\nComPort=5\r\n", "Preferences",
+                   "ComPort", "3",
+                   "[Preferences]\r\nA=1\r\nComPort=3\r\n[Preferences]\r\nComPort=5\r\n"},
+        LayoutCase{"WindowsLatinBytes", std::nullopt, "Preferences", "Language", "Português",
+                   "[Preferences]\r\nLanguage=Portugu\xEAs\r\n"}),
+    [](const ::testing::TestParamInfo<LayoutCase>& info) { return std::string(info.param.name); });
+
+TEST(IniWriting, AccentedValuesReadBackEqual) {
+  for (const char* language : {"Português", "Español", "Français"}) {
+    IniFolder folder;
+    TIniFile ini(folder.Path());
+    ini.WriteString("Preferences", "Language", QString::fromUtf8(language));
+    EXPECT_EQ(folder.Bytes()->size(), std::string("[Preferences]\r\nLanguage=\r\n").size() +
+                                          QString::fromUtf8(language).size());
+    EXPECT_EQ(ini.ReadString("Preferences", "Language", ""), QString::fromUtf8(language));
+  }
+}
+
+TEST(IniWriting, NumbersAndFlagsAsTheyAreWritten) {
+  IniFolder folder;
+  TIniFile ini(folder.Path());
+  ini.WriteInteger("Preferences", "FormLeft", -187);
+  ini.WriteInteger("Preferences", "FormTop", 2147483647);
+  ini.WriteBool("Preferences", "On", true);
+  ini.WriteBool("Preferences", "Off", false);
+  EXPECT_EQ(folder.Bytes(),
+            "[Preferences]\r\nFormLeft=-187\r\nFormTop=2147483647\r\nOn=1\r\nOff=0\r\n");
+  EXPECT_EQ(ini.ReadInteger("Preferences", "FormLeft", 0), -187);
+  EXPECT_TRUE(ini.ReadBool("Preferences", "On", false));
+  EXPECT_FALSE(ini.ReadBool("Preferences", "Off", true));
+}
+
+mode_t PermissionBits(const QString& path) {
+  struct stat st {};
+  EXPECT_EQ(::stat(QFile::encodeName(path).constData(), &st), 0);
+  return st.st_mode & 07777;
+}
+
+TEST(IniWriting, ReplacedFileKeepsItsPermissionBits) {
+  IniFolder folder;
+  folder.Put("[Preferences]\r\nComPort=2\r\n");
+  ASSERT_EQ(::chmod(QFile::encodeName(folder.Path()).constData(), 0604), 0);
+  TIniFile(folder.Path()).WriteInteger("Preferences", "ComPort", 3);
+  EXPECT_EQ(PermissionBits(folder.Path()), 0604u);
+}
+
+TEST(IniWriting, NewFileGetsTheUsualPermissionsNotATemporaryFilesOwn) {
+  IniFolder folder;
+  const mode_t oldMask = ::umask(022);
+  TIniFile(folder.Path()).WriteInteger("Preferences", "ComPort", 3);
+  ::umask(oldMask);
+  EXPECT_EQ(PermissionBits(folder.Path()), 0644u);
+}
+
+int OpenDescriptors() { return QDir("/proc/self/fd").entryList(QDir::NoDotAndDotDot).size(); }
+
+TEST(IniWriting, EveryCallReleasesTheFile) {
+  IniFolder folder;
+  const int before = OpenDescriptors();
+  TIniFile ini(folder.Path());
+  ini.WriteString("Preferences", "Language", "English");
+  ini.ReadString("Preferences", "Language", "");
+  TIniFile(folder.Dir() + "missing/Kadrel.INI").ReadInteger("Preferences", "ComPort", 2);
+  EXPECT_THROW(TIniFile(folder.Dir() + "missing/Kadrel.INI").WriteBool("P", "K", true), AppError);
+  EXPECT_EQ(OpenDescriptors(), before);
+  EXPECT_EQ(folder.Entries(), QStringList{"Kadrel.INI"});
+}
+
+// A refused write names the file and leaves the folder as it was.
+struct RefusalCase {
+  const char* name;
+  void (*arrange)(const IniFolder& folder, QString& path);
+  bool permissionBased;  // root writes whatever the permission bits say
+};
+
+// Names the case rather than dumping its bytes into the test name.
+void PrintTo(const RefusalCase& c, std::ostream* os) { *os << c.name; }
+
+class RefusedWrite : public ::testing::TestWithParam<RefusalCase> {};
+
+TEST_P(RefusedWrite, FailsWithTheFilesFullPath) {
+  const RefusalCase& c = GetParam();
+  if (c.permissionBased && ::geteuid() == 0) {
+    GTEST_SKIP() << "running as root, which permission bits do not stop";
+  }
+  IniFolder folder;
+  QString path = folder.Path();
+  c.arrange(folder, path);
+  const std::optional<std::string> before = folder.Bytes();
+  const QStringList entries = folder.Entries();
+  try {
+    TIniFile(path).WriteString("Preferences", "ComPort", "3");
+    ADD_FAILURE() << "the write went through";
+  } catch (const AppError& error) {
+    EXPECT_EQ(error.Description(), "Unable to write to " + path);
+  }
+  QFile::setPermissions(folder.Dir(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+  EXPECT_EQ(folder.Bytes(), before);
+  EXPECT_EQ(folder.Entries(), entries);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Faults, RefusedWrite,
+    ::testing::Values(RefusalCase{"DirectoryInTheWay",
+                                  [](const IniFolder& folder, QString&) {
+                                    ASSERT_TRUE(QDir().mkdir(folder.Path()));
+                                  },
+                                  false},
+                      RefusalCase{"MissingFolder",
+                                  [](const IniFolder& folder, QString& path) {
+                                    path = folder.Dir() + "missing/Kadrel.INI";
+                                  },
+                                  false},
+                      RefusalCase{"FileInPlaceOfTheFolder",
+                                  [](const IniFolder& folder, QString& path) {
+                                    folder.Put("not a folder");
+                                    path = folder.Path() + "/Kadrel.INI";
+                                  },
+                                  false},
+                      RefusalCase{"ReadOnlyFolder",
+                                  [](const IniFolder& folder, QString&) {
+                                    folder.Put("[Preferences]\r\nComPort=2\r\n");
+                                    ASSERT_TRUE(QFile::setPermissions(
+                                        folder.Dir(), QFile::ReadOwner | QFile::ExeOwner));
+                                  },
+                                  true},
+                      RefusalCase{"ReadOnlyFile",
+                                  [](const IniFolder& folder, QString&) {
+                                    folder.Put("[Preferences]\r\nComPort=2\r\n");
+                                    ASSERT_TRUE(
+                                        QFile::setPermissions(folder.Path(), QFile::ReadOwner));
+                                  },
+                                  true}),
+    [](const ::testing::TestParamInfo<RefusalCase>& info) { return std::string(info.param.name); });
+
+// Holds the process to files of at most `bytes` bytes, with the signal that
+// would kill it turned into a plain write error, as a full disk would give.
+class FileSizeLimit {
+ public:
+  explicit FileSizeLimit(rlim_t bytes) {
+    ::getrlimit(RLIMIT_FSIZE, &old_);
+    oldHandler_ = ::signal(SIGXFSZ, SIG_IGN);
+    rlimit limited = old_;
+    limited.rlim_cur = bytes;
+    EXPECT_EQ(::setrlimit(RLIMIT_FSIZE, &limited), 0);
+  }
+  ~FileSizeLimit() {
+    ::setrlimit(RLIMIT_FSIZE, &old_);
+    ::signal(SIGXFSZ, oldHandler_);
+  }
+  FileSizeLimit(const FileSizeLimit&) = delete;
+  FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+ private:
+  rlimit old_{};
+  sighandler_t oldHandler_;
+};
+
+TEST(IniWriting, WriteCutShortLeavesTheOldFileWhole) {
+  IniFolder folder;
+  const std::string old = "; mine\r\n[Preferences]\r\nComPort=2\r\nLanguage=English\r\n";
+  folder.Put(old);
+  try {
+    // Room for the old file's size but not for the longer new one: writing
+    // over the file itself would leave it cut off in the middle.
+    const FileSizeLimit limit(old.size());
+    TIniFile(folder.Path()).WriteString("Preferences", "Language", QString(200, 'x'));
+    ADD_FAILURE() << "the write went through";
+  } catch (const AppError& error) {
+    EXPECT_EQ(error.Description(), "Unable to write to " + folder.Path());
+  }
+  EXPECT_EQ(folder.Bytes(), old);
+  EXPECT_EQ(folder.Entries(), QStringList{"Kadrel.INI"});
+}
+
+TEST(IniWriting, FailedThirdWriteKeepsTheFirstTwo) {
+  IniFolder folder;
+  TIniFile ini(folder.Path());
+  ini.WriteInteger("Preferences", "ComPort", 4);
+  ini.WriteString("Preferences", "Language", "Español");
+  {
+    const FileSizeLimit limit(folder.Bytes()->size());
+    EXPECT_THROW(ini.WriteString("Preferences", "ConectMethod", "dmPulse"), AppError);
+  }
+  EXPECT_EQ(folder.Bytes(), "[Preferences]\r\nComPort=4\r\nLanguage=Espa\xF1ol\r\n");
+  EXPECT_EQ(ini.ReadInteger("Preferences", "ComPort", 2), 4);
+}
+
+}  // namespace
