@@ -1,5 +1,5 @@
-#include <QApplication>
 #include <gtest/gtest.h>
+#include <QApplication>
 
 // Every test program gets a QApplication on the offscreen platform, so that
 // tests of real widgets and of plain classes share one main.

@@ -1,6 +1,30 @@
 #include <QApplication>
+#include <QFont>
+
+#include "mainwindow/TKadrelWindows.h"
+#include "platform/MessageBoxes.h"
+#include "platform/ModalRunner.h"
+#include "platform/core/SingleInstance.h"
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
-  return 0;
+  // Another copy running: end at once, silently.
+  SingleInstance instance(QStringLiteral("MyKadrel"));
+  if (!instance.Acquire()) return 0;
+
+  // The layout was drawn for MS Sans Serif; take the nearest narrow sans.
+  QFont::insertSubstitutions(
+      QStringLiteral("MS Sans Serif"),
+      {QStringLiteral("Liberation Sans"), QStringLiteral("Arial"), QStringLiteral("DejaVu Sans")});
+
+  QtMessageBoxes messages;
+  QtModalRunner modal;
+  SystemClock clock;
+  Platform platform{messages, modal, clock, TLocaleInfo::FromSystem(),
+                    QCoreApplication::applicationFilePath()};
+  TKadrelWindows windows(platform);
+  QObject::connect(windows.form1.get(), &TForm1::Closed, &app, &QApplication::quit,
+                   Qt::QueuedConnection);
+  windows.form1->show();
+  return app.exec();
 }

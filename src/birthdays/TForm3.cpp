@@ -1,0 +1,6 @@
+#include "birthdays/TForm3.h"
+
+TForm3::TForm3(QWidget* parent) : QDialog(parent) {
+  setObjectName(QStringLiteral("Form3"));
+  setModal(false);
+}

@@ -1,0 +1,5 @@
+#include "dialogs/TFormAbout.h"
+
+TFormAbout::TFormAbout(QWidget* parent) : QDialog(parent) {
+  setObjectName(QStringLiteral("FormAbout"));
+}

@@ -1,0 +1,7 @@
+#include "mainwindow/ErrorBox.h"
+
+void ShowErrorBox(MessageBoxes& boxes, const QString& title, const QString& description) {
+  QString text = description;
+  if (!text.endsWith(QLatin1Char('.'))) text += QLatin1Char('.');
+  boxes.Show({text, title, TMsgIcon::Error, TMsgButtons::Ok, std::nullopt});
+}

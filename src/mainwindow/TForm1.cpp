@@ -1,0 +1,296 @@
+#include "mainwindow/TForm1.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QFrame>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QShortcut>
+
+#include "dialogs/TFormAbout.h"
+#include "mainwindow/ErrorBox.h"
+#include "mainwindow/TTabListBox.h"
+#include "platform/MessageBoxes.h"
+#include "platform/ModalRunner.h"
+#include "platform/core/ProgramPaths.h"
+#include "settings/SettingsKeys.h"
+#include "settings/TIniFile.h"
+#include "settings/dialog/TForm4.h"
+#include "store/TextCodec.h"
+#include "widgets/TIeButtn.h"
+#include "widgets/TMemo.h"
+
+namespace {
+
+constexpr int kHiddenTop = 460;
+const QPoint kNoticePlace(170, 280);
+
+}  // namespace
+
+TForm1::TForm1(Platform& platform, QWidget* parent)
+    : QWidget(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                          Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint |
+                          Qt::MSWindowsFixedSizeDialogHint),
+      platform_(platform) {
+  setObjectName(QStringLiteral("Form1"));
+  setWindowTitle(QStringLiteral(" Kadrel"));
+  BuildMenus();
+  BuildPanelLook();
+  BuildPanelAdd();
+  BuildPanelAnivers();
+  move(187, 115);
+  setFixedSize(kClientWidth, kClientHeight);
+
+  connect(ListBox1, &TTabListBox::Clicked, this, [this] { Run([this] { ListBox1Click(); }); });
+  connect(ListBox1, &QAbstractItemView::doubleClicked, this, [this] { Button_lookClick(); });
+  connect(Button_look, &QPushButton::clicked, this, [this] { Button_lookClick(); });
+  connect(Button_end2, &QPushButton::clicked, this, [this] { Button_end2Click(); });
+  connect(Button_end1, &QPushButton::clicked, this, [this] { Button_end2Click(); });
+  connect(IeButtn_about, &QToolButton::clicked, this, [this] { PopAbout1Click(); });
+  ConnectEditor();
+
+  // The window sees every key before its controls do.
+  qApp->installEventFilter(this);
+
+  FormCreate();
+}
+
+TForm1::~TForm1() { qApp->removeEventFilter(this); }
+
+void TForm1::SetDialogs(TForm3* form3, TForm4* form4, TFormAbout* about, TForm2* form2) {
+  form3_ = form3;
+  form4_ = form4;
+  about_ = about;
+  form2_ = form2;
+}
+
+QString TForm1::Title() const { return ProgramTitle(platform_.executablePath); }
+
+void TForm1::FormCreate() {
+  Run([this] {
+    programDir_ = ProgramDirectory(platform_.executablePath);
+    if (!file_ || file_->FileName() != programDir_ + QLatin1String(kDataFileName))
+      file_ = std::make_unique<TContactFile>(programDir_);
+
+    ShowPanel(Panel_look);
+
+    Edit7->setMaxLength(2);
+    Edit8->setMaxLength(2);
+    Edit9->setMaxLength(4);
+    Edit6->setMaxLength(15);
+    Edit10->SetMaxLength(60);
+
+    Panel_month->hide();
+    Label8->hide();
+
+    const QChar separator = platform_.locale.dateSeparator;
+    datePattern_ = {NormaliseDatePattern(platform_.locale.shortDateFormat, separator), separator};
+    Edit7->setToolTip(datePattern_.pattern);
+    Edit8->setToolTip(datePattern_.pattern);
+
+    setFixedSize(Panel_add->width() + 3, Panel_add->height());
+
+    ApplyWindowSettings();
+    Main_Language();
+    // The window menu's About item calls the About box itself, so there is no
+    // message hook to install.
+    if (!systemMenuReady_) SetupSystemMenu();
+
+    if (file_->CreateIfMissing())
+      platform_.messages.Show({MessageTable[MsgNewFile], Title(), TMsgIcon::Information,
+                               TMsgButtons::Ok, kNoticePlace});
+
+    ClearFields();
+    ListBox2->Lines()->SetCollator(platform_.locale.MakeCollator());
+    ListBox1->Lines()->SetCollator(platform_.locale.MakeCollator());
+    ListBox2->SetTabStops({140, 240});
+    ListBox1->SetTabStops({140, 240});
+
+    LoadContacts();
+
+    if (ListBox1->Count() > 0) {
+      ListBox1->SetItemIndex(0);
+      ListBox1Click();
+    }
+  });
+}
+
+void TForm1::ReloadList() {
+  ListBox1->Lines()->Clear();
+  FormCreate();
+}
+
+void TForm1::ShowPanel(QFrame* panel) {
+  for (QFrame* each : {Panel_look, Panel_add, Panel_anivers}) {
+    const bool shown = each == panel;
+    each->move(0, shown ? 0 : kHiddenTop);
+    each->setVisible(shown);
+  }
+}
+
+void TForm1::ApplyWindowSettings() {
+  const TIniFile ini(Settings::FileName(programDir_));
+  const bool onTop = Settings::ReadText(ini, Settings::FormStyle) == QStringLiteral("fsStayOnTop");
+  if (windowFlags().testFlag(Qt::WindowStaysOnTopHint) != onTop) {
+    const bool visible = isVisible();
+    setWindowFlag(Qt::WindowStaysOnTopHint, onTop);
+    if (visible) show();
+  }
+  move(Settings::ReadNumber(ini, Settings::FormLeft, x()), y());
+  move(x(), Settings::ReadNumber(ini, Settings::FormTop, y()));
+  alertBirthday_ = Settings::ReadFlag(ini, Settings::AlertBirthday);
+}
+
+void TForm1::Main_Language() {
+  const TIniFile ini(Settings::FileName(programDir_));
+  if (const auto language = LanguageFromSetting(Settings::ReadText(ini, Settings::Language))) {
+    for (const CaptionRow& row : MainWindowCaptions()) {
+      QObject* component = findChild<QObject*>(QString::fromLatin1(row.component));
+      const QString text = CaptionText(row, *language);
+      if (auto* label = qobject_cast<QLabel*>(component)) {
+        // A carriage return in a caption starts a new line.
+        label->setText(QString(text).replace(QLatin1Char('\r'), QLatin1Char('\n')));
+      } else if (auto* button = qobject_cast<QAbstractButton*>(component)) {
+        button->setText(text);
+      } else if (auto* action = qobject_cast<QAction*>(component)) {
+        action->setText(text);
+      }
+    }
+    MessageTable = MessagesFor(*language);
+  }
+  for (int m = 0; m < 12; ++m) MonthButtons[m]->setText(platform_.locale.shortMonthNames.value(m));
+}
+
+void TForm1::SetupSystemMenu() {
+  // Window managers keep their own window menu, so the program offers its
+  // own on Alt+Space, with the About item below Close.
+  windowMenu_ = new QMenu(this);
+  windowMenu_->setObjectName(QStringLiteral("SystemMenu"));
+  windowMenu_->addAction(tr("Mi&nimize"), this, &QWidget::showMinimized);
+  windowMenu_->addAction(tr("&Close"), this, &QWidget::close);
+  windowMenu_->addSeparator();
+  QAction* about = windowMenu_->addAction(MessageTable[MsgAbout]);
+  about->setData(kAboutCommand);
+  connect(about, &QAction::triggered, this, [this] { PopAbout1Click(); });
+  auto* shortcut = new QShortcut(QKeySequence(Qt::ALT | Qt::Key_Space), this);
+  connect(shortcut, &QShortcut::activated, this,
+          [this] { windowMenu_->popup(mapToGlobal(QPoint(0, 0))); });
+  systemMenuReady_ = true;
+}
+
+QString TForm1::ListLine(const TContactRecord& record) const {
+  // The record number travels beside the line, so a tab pasted into a name
+  // or phone is shown as a blank and cannot shift the columns.
+  QString name = FromStored(record.Name.value());
+  QString phone = FromStored(record.Phone.value());
+  return name.replace(QLatin1Char('\t'), QLatin1Char(' ')) + QLatin1Char('\t') +
+         phone.replace(QLatin1Char('\t'), QLatin1Char(' '));
+}
+
+void TForm1::LoadContacts() {
+  std::vector<TListLine> lines;
+  try {
+    file_->Rewind();
+    for (int i = 0; !file_->AtEnd(); ++i) {
+      file_->ReadNext(CurrentRecord);
+      lines.push_back({ListLine(CurrentRecord), i});
+    }
+  } catch (const AppError&) {
+    // New contacts take the number of lines as their record number, so the
+    // list must have a line for every record even when a read failed: each
+    // record not yet read is tried on its own, and an unreadable one gets an
+    // empty line.
+    const int count = file_->IsOpen() ? file_->RecordCount() : 0;
+    for (int i = static_cast<int>(lines.size()); i < count; ++i) {
+      TContactRecord record;
+      try {
+        file_->ReadAt(i, record);
+      } catch (const AppError&) {
+        record = TContactRecord();
+      }
+      lines.push_back({ListLine(record), i});
+    }
+    ListBox1->Lines()->Reset(std::move(lines));
+    throw;
+  }
+  ListBox1->Lines()->Reset(std::move(lines));
+}
+
+int TForm1::GetPosition(const TTabListBox& list) const {
+  const int row = list.ItemIndex();
+  if (row < 0) throw AppError(QStringLiteral("No line is selected"));
+  return list.Lines()->Line(row).record;
+}
+
+void TForm1::ListBox1Click() {
+  if (ListBox1->Count() == 0 || ListBox1->ItemIndex() < 0) return;
+  CurrentPosition = GetPosition(*ListBox1);
+  file_->ReadAt(CurrentPosition, CurrentRecord);
+}
+
+void TForm1::ClearFields() {
+  for (QLineEdit* edit : findChildren<QLineEdit*>()) edit->clear();
+  Edit10->clear();
+  shownRecord_ = -1;
+}
+
+void TForm1::Button_lookClick() {
+  Run([this] {
+    if (ListBox1->ItemIndex() < 0) return;
+    ListBox1Click();
+    ShowCurrentRecord();
+  });
+}
+
+void TForm1::PopAbout1Click() {
+  Run([this] {
+    if (about_) platform_.modal.Exec(*about_);
+  });
+}
+
+void TForm1::Button_end2Click() {
+  Run([this] {
+    file_->CloseFile();
+    if (form4_ && form4_->CheckBox1->isChecked()) {
+      TIniFile ini(Settings::FileName(programDir_));
+      Settings::WriteNumber(ini, Settings::FormLeft, x());
+      Settings::WriteNumber(ini, Settings::FormTop, y());
+    }
+    close();
+  });
+}
+
+bool TForm1::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() != QEvent::KeyPress) return false;
+  auto* widget = qobject_cast<QWidget*>(watched);
+  // A key is delivered first to the focused control (or the window itself)
+  // and then passed up to its parents; act on the first delivery only.
+  if (!widget || widget->window() != this) return false;
+  if (widget != (QApplication::focusWidget() ? QApplication::focusWidget() : this)) return false;
+  auto* keyEvent = static_cast<QKeyEvent*>(event);
+  const int key = keyEvent->key();
+  if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+    const bool shown = ListBox1->ItemIndex() >= 0;
+    Button_lookClick();
+    // The editor has just been refilled; the key must not change it again.
+    return shown;
+  }
+  if (key == Qt::Key_Escape) {
+    Button_end2Click();
+    return true;
+  }
+  if (widget == ListBox1 || widget == Edit6 || widget == Edit7 || widget == Edit8 ||
+      widget == Edit9 || widget == Edit11 || widget == Edit12)
+    return Edit6KeyPress(widget, keyEvent);
+  return false;
+}
+
+void TForm1::closeEvent(QCloseEvent* event) {
+  event->accept();
+  emit Closed();
+}

@@ -1,0 +1,176 @@
+#pragma once
+
+#include <QWidget>
+#include <memory>
+
+#include "lang/LanguageTables.h"
+#include "mainwindow/ErrorBox.h"
+#include "platform/Platform.h"
+#include "store/DatePattern.h"
+#include "store/TContactFile.h"
+#include "store/TContactRecord.h"
+
+class QAction;
+class QKeyEvent;
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QPlainTextEdit;
+class QPushButton;
+class TIeButtn;
+class TMemo;
+class TTabListBox;
+class TForm3;
+class TForm4;
+class TFormAbout;
+class TForm2;
+
+// The main window: three stacked panels (the contact list, the record editor,
+// the birthday and search results), the open data file and the one record in
+// memory. Handlers are thin; each enters through the error box wrapper.
+class TForm1 : public QWidget {
+  Q_OBJECT
+ public:
+  static constexpr int kClientWidth = 412;
+  static constexpr int kClientHeight = 190;
+  static constexpr int kAboutCommand = 1025;
+
+  explicit TForm1(Platform& platform, QWidget* parent = nullptr);
+  ~TForm1() override;
+
+  // The other windows, created after this one.
+  void SetDialogs(TForm3* form3, TForm4* form4, TFormAbout* about, TForm2* form2);
+
+  void FormCreate();
+  void ReloadList();
+  void Main_Language();
+  void SetupSystemMenu();
+  int GetPosition(const TTabListBox& list) const;
+  void ListBox1Click();
+  void ClearFields();
+  void Button_end2Click();
+  void Button_lookClick();
+  void Button_addrecClick();
+  void Button_findClick();
+  void PopAbout1Click();
+
+  // The record editor.
+  void ShowCurrentRecord();
+  void Edit7Change();
+  void Edit8Change();
+  void Button_inputokClick();
+  void Button_deleteClick();
+  void Button6Click();
+
+  TContactFile& ContactFile() { return *file_; }
+  const QString& ProgramDir() const { return programDir_; }
+  const TDatePattern& DatePattern() const { return datePattern_; }
+  QString Title() const;
+  QMenu* WindowMenu() const { return windowMenu_; }
+
+  TContactRecord CurrentRecord;
+  int CurrentPosition = 0;
+  TMessageTable MessageTable;
+
+ signals:
+  void Closed();
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
+
+ private:
+  // Runs a handler through the error box; false when it failed.
+  template <typename Handler>
+  bool Run(Handler&& handler) {
+    return Guarded(platform_.messages, Title(), std::forward<Handler>(handler));
+  }
+
+  void BuildPanelLook();
+  void BuildPanelAdd();
+  void BuildPanelAnivers();
+  void BuildMenus();
+  void ShowPanel(QFrame* panel);
+  void ApplyWindowSettings();
+  void ConnectEditor();
+  bool Edit6KeyPress(QObject* field, QKeyEvent* event);
+  void SaveRecord();
+  int RowOfRecord(int record) const;
+  void LoadContacts();
+  QString ListLine(const TContactRecord& record) const;
+
+  Platform& platform_;
+  QString programDir_;
+  TDatePattern datePattern_;
+  std::unique_ptr<TContactFile> file_;
+  bool alertBirthday_ = false;
+  bool systemMenuReady_ = false;
+  // The record the editor shows, or -1 when it is empty for a new contact.
+  int shownRecord_ = -1;
+
+  TForm3* form3_ = nullptr;
+  TForm4* form4_ = nullptr;
+  TFormAbout* about_ = nullptr;
+  TForm2* form2_ = nullptr;
+
+ public:
+  // Components, by the names the rest of the program knows them by.
+  QFrame* Panel_look = nullptr;
+  QFrame* Panel_add = nullptr;
+  QFrame* Panel_anivers = nullptr;
+
+  QLabel* Label1 = nullptr;
+  TTabListBox* ListBox1 = nullptr;
+  QFrame* Bevel1 = nullptr;
+  TIeButtn* IeButtn_about = nullptr;
+  QLineEdit* Edit1 = nullptr;
+  TIeButtn* Button_search = nullptr;
+  QPushButton* Button_anivers = nullptr;
+  QPushButton* Button_look = nullptr;
+  QPushButton* Button_print = nullptr;
+  QPushButton* Button_options = nullptr;
+  QPushButton* Button_addrec = nullptr;
+  QPushButton* Button_end2 = nullptr;
+
+  QLabel* Label2 = nullptr;
+  QLineEdit* Edit3 = nullptr;
+  QLabel* Label3 = nullptr;
+  QLineEdit* Edit4 = nullptr;
+  QLabel* Label4 = nullptr;
+  QLineEdit* Edit5 = nullptr;
+  QLabel* Label9 = nullptr;
+  QLineEdit* Edit11 = nullptr;
+  QLabel* Label6 = nullptr;
+  QLineEdit* Edit6 = nullptr;
+  QLabel* Label10 = nullptr;
+  QLineEdit* Edit12 = nullptr;
+  QLabel* Label11 = nullptr;
+  QLineEdit* Edit13 = nullptr;
+  TIeButtn* IeButtn2 = nullptr;
+  QLabel* Label5 = nullptr;
+  QLineEdit* Edit7 = nullptr;
+  QLineEdit* Edit8 = nullptr;
+  QLineEdit* Edit9 = nullptr;
+  QLabel* Label7 = nullptr;
+  TMemo* Edit10 = nullptr;
+  QPushButton* Button_delete = nullptr;
+  QPushButton* Button_inputok = nullptr;
+  QPushButton* Button_dial = nullptr;
+  QPushButton* Button6 = nullptr;
+  QPushButton* Button_find = nullptr;
+  QPushButton* Button_end1 = nullptr;
+
+  QLabel* Label8 = nullptr;
+  TTabListBox* ListBox2 = nullptr;
+  QPushButton* Button_listok = nullptr;
+  QFrame* Panel_month = nullptr;
+  QPushButton* MonthButtons[12] = {};
+
+  QMenu* PopupMenu1 = nullptr;
+  QMenu* PopupMenu2 = nullptr;
+  QMenu* PopupMenu3 = nullptr;
+
+ private:
+  QMenu* windowMenu_ = nullptr;
+};

@@ -1,0 +1,194 @@
+// The record editor panel and the list panel's commands that lead to it.
+
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include "mainwindow/ErrorBox.h"
+#include "mainwindow/RecordEditor.h"
+#include "mainwindow/TForm1.h"
+#include "mainwindow/TTabListBox.h"
+#include "platform/MessageBoxes.h"
+#include "store/TextCodec.h"
+#include "widgets/TMemo.h"
+
+namespace {
+
+const QPoint kQuestionPlace(170, 280);
+
+}  // namespace
+
+void TForm1::ConnectEditor() {
+  connect(Button_addrec, &QPushButton::clicked, this, [this] { Button_addrecClick(); });
+  connect(Button_find, &QPushButton::clicked, this, [this] { Button_findClick(); });
+  connect(Button_inputok, &QPushButton::clicked, this, [this] { Button_inputokClick(); });
+  connect(Button_delete, &QPushButton::clicked, this, [this] { Button_deleteClick(); });
+  connect(Button6, &QPushButton::clicked, this, [this] { Button6Click(); });
+  connect(Edit7, &QLineEdit::textChanged, this, [this] { Edit7Change(); });
+  connect(Edit8, &QLineEdit::textChanged, this, [this] { Edit8Change(); });
+}
+
+bool TForm1::Edit6KeyPress(QObject* field, QKeyEvent* event) {
+  if (field == ListBox1) {
+    if (event->key() != Qt::Key_Delete) return false;
+    Button_deleteClick();
+    return true;
+  }
+  // Keys that type nothing (arrows, Home, Delete) are the field's own.
+  const QString typed = event->text();
+  if (typed.isEmpty()) return false;
+  for (const QChar c : typed)
+    if (!IsNumberFieldCharacter(c)) return true;
+  return false;
+}
+
+void TForm1::Button_addrecClick() {
+  Run([this] {
+    ClearFields();
+    ShowPanel(Panel_add);
+    Edit3->setFocus(Qt::OtherFocusReason);
+    CurrentPosition = ListBox1->Count();
+  });
+}
+
+void TForm1::Button_findClick() {
+  Run([this] {
+    ShowPanel(Panel_look);
+    Button_inputok->setEnabled(true);
+    if (ListBox1->ItemIndex() < 0) ListBox1->SetItemIndex(0);
+    ListBox1->setFocus(Qt::OtherFocusReason);
+  });
+}
+
+void TForm1::ShowCurrentRecord() {
+  if (ListBox1->ItemIndex() < 0) return;
+  ShowPanel(Panel_add);
+  CurrentPosition = GetPosition(*ListBox1);
+  shownRecord_ = CurrentPosition;
+  const TContactRecord& r = CurrentRecord;
+  Edit3->setText(FromStored(r.Name.value()));
+  Edit4->setText(FromStored(r.Address.value()));
+  Edit5->setText(FromStored(r.City.value()));
+  Edit6->setText(FromStored(r.Phone.value()));
+  Edit11->setText(FromStored(r.Fax.value()));
+  Edit12->setText(FromStored(r.Mobile.value()));
+  Edit13->setText(FromStored(r.Email.value()));
+  Edit10->SetStoredText(FromStored(r.Notes.value()));
+  const BirthdayFields birthday = SplitBirthday(r.Birthday.value());
+  if (birthday.first.isEmpty() && birthday.second.isEmpty() && birthday.year.isEmpty()) {
+    Edit7->clear();
+    Edit8->clear();
+    Edit9->clear();
+    Edit3->setFocus(Qt::OtherFocusReason);
+    return;
+  }
+  // Setting the first two runs their change handlers, which carry the focus
+  // on to the year field.
+  Edit7->setText(birthday.first);
+  Edit8->setText(birthday.second);
+  Edit9->setText(birthday.year);
+}
+
+void TForm1::Edit7Change() {
+  if (Edit7->text().size() == 2) Edit8->setFocus(Qt::OtherFocusReason);
+}
+
+void TForm1::Edit8Change() {
+  if (Edit8->text().size() != 2) return;
+  Edit9->setText(QStringLiteral("20"));
+  Edit9->setFocus(Qt::OtherFocusReason);
+  Edit9->selectAll();
+}
+
+int TForm1::RowOfRecord(int record) const {
+  for (int row = 0; row < ListBox1->Count(); ++row)
+    if (ListBox1->Lines()->Line(row).record == record) return row;
+  return -1;
+}
+
+void TForm1::Button_inputokClick() {
+  Run([this] { SaveRecord(); });
+}
+
+void TForm1::SaveRecord() {
+  const EditorFields fields{Edit3->text(),  Edit4->text(),  Edit5->text(),  Edit6->text(),
+                            Edit11->text(), Edit12->text(), Edit13->text(), Edit10->StoredText(),
+                            Edit7->text(),  Edit8->text(),  Edit9->text()};
+  SaveResult result = BuildRecord(fields, datePattern_, platform_.clock.Today().year());
+  if (result.outcome == SaveResult::NoName) {
+    platform_.messages.Show(
+        {MessageTable[MsgNoName], Title(), TMsgIcon::None, TMsgButtons::Ok, std::nullopt});
+    return;
+  }
+  Edit9->setText(result.yearField);
+  if (result.outcome == SaveResult::BadDate) {
+    platform_.messages.Show({result.birthdayText + MessageTable[MsgBadDate] + QLatin1Char('\r') +
+                                 MessageTable[MsgDateFormat],
+                             Title(), TMsgIcon::None, TMsgButtons::Ok, std::nullopt});
+    Edit7->setFocus(Qt::OtherFocusReason);
+    return;
+  }
+  CurrentRecord = result.record;
+
+  const bool isNew = CurrentPosition == ListBox1->Count();
+  // A new contact's number is the number of lines; should the list ever
+  // disagree with the file, appending there would overwrite a contact.
+  if (isNew && ContactFile().RecordCount() != ListBox1->Count())
+    throw AppError(QStringLiteral("The contact list does not match the data file %1; "
+                                  "nothing was saved")
+                       .arg(ContactFile().FileName()));
+  const int row = isNew ? -1 : RowOfRecord(CurrentPosition);
+  if (!isNew && row < 0)
+    throw AppError(QStringLiteral("The contact being changed is no longer in the list"));
+
+  // The file first: should the write fail, the list still has exactly one
+  // line per record.
+  file_->WriteAt(CurrentPosition, CurrentRecord);
+  const TListLine line{ListLine(CurrentRecord), CurrentPosition};
+  if (isNew) {
+    ListBox1->Lines()->Insert(line);
+  } else {
+    // The changed line keeps its place until the next reload.
+    ListBox1->Lines()->ReplaceAt(row, line);
+    ListBox1->SetItemIndex(-1);
+  }
+
+  ClearFields();
+  CurrentPosition = ListBox1->Count();
+  Edit3->setFocus(Qt::OtherFocusReason);
+  ListBox1->viewport()->update();
+}
+
+void TForm1::Button_deleteClick() {
+  Run([this] {
+    if (ListBox1->ItemIndex() < 0) return;
+    // The contact in the editor is the one the user means, whichever line
+    // the list has selected.
+    if (!Panel_add->isHidden() && shownRecord_ >= 0) {
+      const int row = RowOfRecord(shownRecord_);
+      if (row < 0) return;
+      ListBox1->SetItemIndex(row);
+    }
+    const TMsgResult answer =
+        platform_.messages.Show({MessageTable[MsgDeleteRecord], Title(), TMsgIcon::Warning,
+                                 TMsgButtons::OkCancel, std::nullopt});
+    if (answer != TMsgResult::Ok) return;
+    CurrentPosition = GetPosition(*ListBox1);
+    file_->DeleteAt(CurrentPosition, CurrentRecord);
+    ReloadList();
+  });
+}
+
+void TForm1::Button6Click() {
+  Run([this] {
+    const auto ask = [this](TMessageSlot first, TMessageSlot second) {
+      return platform_.messages.Show(
+                 {MessageTable[first] + QLatin1Char('\r') + MessageTable[second], Title(),
+                  TMsgIcon::Warning, TMsgButtons::YesNo, kQuestionPlace}) == TMsgResult::Yes;
+    };
+    if (!ask(MsgErase1, MsgErase2)) return;
+    if (!ask(MsgEraseSure1, MsgEraseSure2)) return;
+    file_->EraseFile();
+    close();
+  });
+}

@@ -1,0 +1,170 @@
+#include "mainwindow/TTabListBox.h"
+
+#include <QPainter>
+#include <algorithm>
+
+TTabListModel::TTabListModel(QObject* parent) : QAbstractListModel(parent) {
+  collator_.setCaseSensitivity(Qt::CaseInsensitive);
+}
+
+void TTabListModel::SetCollator(const QCollator& collator) { collator_ = collator; }
+
+int TTabListModel::rowCount(const QModelIndex& parent) const {
+  return parent.isValid() ? 0 : Count();
+}
+
+QVariant TTabListModel::data(const QModelIndex& index, int role) const {
+  if (!index.isValid() || index.row() >= Count()) return {};
+  const TListLine& line = lines_[index.row()].line;
+  if (role == Qt::DisplayRole) return line.text;
+  if (role == RecordRole) return line.record;
+  return {};
+}
+
+TTabListModel::Entry TTabListModel::MakeEntry(TListLine line) const {
+  Entry entry{std::move(line), {}};
+  for (const QString& column : entry.line.text.split(QLatin1Char('\t')))
+    entry.keys.push_back(collator_.sortKey(column));
+  return entry;
+}
+
+bool TTabListModel::Less(const Entry& a, const Entry& b) {
+  const std::size_t columns = std::min(a.keys.size(), b.keys.size());
+  for (std::size_t i = 0; i < columns; ++i) {
+    const int c = a.keys[i].compare(b.keys[i]);
+    if (c != 0) return c < 0;
+  }
+  if (a.keys.size() != b.keys.size()) return a.keys.size() < b.keys.size();
+  return a.line.record < b.line.record;
+}
+
+void TTabListModel::Reset(std::vector<TListLine> lines) {
+  std::vector<Entry> entries;
+  entries.reserve(lines.size());
+  for (TListLine& line : lines) entries.push_back(MakeEntry(std::move(line)));
+  std::sort(entries.begin(), entries.end(), Less);
+  beginResetModel();
+  lines_ = std::move(entries);
+  endResetModel();
+}
+
+void TTabListModel::Clear() {
+  beginResetModel();
+  lines_.clear();
+  endResetModel();
+}
+
+int TTabListModel::Insert(TListLine line) {
+  Entry entry = MakeEntry(std::move(line));
+  const auto at = std::upper_bound(lines_.begin(), lines_.end(), entry, Less);
+  const int row = static_cast<int>(at - lines_.begin());
+  beginInsertRows(QModelIndex(), row, row);
+  lines_.insert(at, std::move(entry));
+  endInsertRows();
+  return row;
+}
+
+void TTabListModel::ReplaceAt(int row, TListLine line) {
+  lines_[row] = MakeEntry(std::move(line));
+  emit dataChanged(index(row), index(row));
+}
+
+class TTabDelegate : public QStyledItemDelegate {
+ public:
+  explicit TTabDelegate(TTabListBox* list) : QStyledItemDelegate(list), list_(list) {}
+
+  QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex&) const override {
+    return {option.rect.width(), list_->lineHeight_};
+  }
+
+  void paint(QPainter* painter, const QStyleOptionViewItem& option,
+             const QModelIndex& index) const override {
+    QStyleOptionViewItem opt = option;
+    initStyleOption(&opt, index);
+    const QString text = opt.text;
+    opt.text.clear();
+    QStyle* style = list_->style();
+    style->drawControl(QStyle::CE_ItemViewItem, &opt, painter, list_);
+
+    const bool selected = opt.state & QStyle::State_Selected;
+    painter->save();
+    painter->setFont(opt.font);
+    painter->setPen(
+        opt.palette.color(QPalette::Normal, selected ? QPalette::HighlightedText : QPalette::Text));
+    const std::vector<int> stops = list_->TabStopPixels();
+    const QStringList columns = text.split(QLatin1Char('\t'));
+    const QRect area = opt.rect.adjusted(2, 0, 0, 0);
+    for (qsizetype i = 0; i < columns.size(); ++i) {
+      const int left =
+          i == 0 ? 0 : (i - 1 < static_cast<qsizetype>(stops.size()) ? stops[i - 1] : 0);
+      if (area.left() + left > opt.rect.right()) break;  // past the right edge: never seen
+      QRect cell(area.left() + left, area.top(), area.width() - left, area.height());
+      painter->drawText(cell, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, columns[i]);
+    }
+    painter->restore();
+  }
+
+ private:
+  TTabListBox* list_;
+};
+
+TTabListBox::TTabListBox(QWidget* parent) : QListView(parent), model_(new TTabListModel(this)) {
+  setModel(model_);
+  setItemDelegate(new TTabDelegate(this));
+  setSelectionMode(QAbstractItemView::SingleSelection);
+  setUniformItemSizes(true);
+  setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  setEditTriggers(QAbstractItemView::NoEditTriggers);
+  setTextElideMode(Qt::ElideNone);
+  // Without set stops a tab advances to the next multiple of 32 dialog units.
+  SetTabStops({});
+  connect(selectionModel(), &QItemSelectionModel::selectionChanged, this,
+          [this](const QItemSelection& selected) {
+            // Only the user's choices count as clicks; the program selects
+            // lines through SetItemIndex.
+            if (!settingIndex_ && !selected.isEmpty()) emit Clicked();
+          });
+}
+
+void TTabListBox::SetTabStops(std::vector<int> dialogUnits) {
+  tabStops_ = std::move(dialogUnits);
+  viewport()->update();
+}
+
+std::vector<int> TTabListBox::TabStopPixels() const {
+  const int average = fontMetrics().averageCharWidth();
+  std::vector<int> pixels;
+  if (tabStops_.empty()) {
+    for (int i = 1; i <= 16; ++i) pixels.push_back(32 * i * average / 4);
+    return pixels;
+  }
+  for (int units : tabStops_) pixels.push_back(units * average / 4);
+  return pixels;
+}
+
+void TTabListBox::SetLineHeight(int pixels) {
+  lineHeight_ = pixels;
+  doItemsLayout();
+}
+
+int TTabListBox::ItemIndex() const {
+  const QModelIndexList selected = selectionModel()->selectedIndexes();
+  return selected.isEmpty() ? -1 : selected.first().row();
+}
+
+void TTabListBox::SetItemIndex(int row) {
+  settingIndex_ = true;
+  if (row < 0 || row >= Count()) {
+    selectionModel()->clear();
+  } else {
+    const QModelIndex index = model_->index(row);
+    selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect);
+    scrollTo(index);
+  }
+  settingIndex_ = false;
+}
+
+QString TTabListBox::SelectedText() const {
+  const int row = ItemIndex();
+  return row < 0 ? QString() : model_->Line(row).text;
+}

@@ -1,0 +1,86 @@
+#pragma once
+
+#include <QAbstractListModel>
+#include <QCollator>
+#include <QCollatorSortKey>
+#include <QListView>
+#include <QStyledItemDelegate>
+#include <vector>
+
+// One line of a sorted list: the text the user sees (columns separated by
+// tabs), the record number carried beside it, and its collation key.
+struct TListLine {
+  QString text;
+  int record = 0;
+};
+
+// The lines of a TTabListBox, kept in the order of their collation keys.
+// Sorting compares the columns one after the other (so a name sorts before
+// the phone that follows it), letter case ignored, in the locale's order;
+// equal lines keep record order.
+class TTabListModel : public QAbstractListModel {
+  Q_OBJECT
+ public:
+  static constexpr int RecordRole = Qt::UserRole + 1;
+
+  explicit TTabListModel(QObject* parent = nullptr);
+
+  void SetCollator(const QCollator& collator);
+
+  int rowCount(const QModelIndex& parent = QModelIndex()) const override;
+  QVariant data(const QModelIndex& index, int role) const override;
+
+  const TListLine& Line(int row) const { return lines_[row].line; }
+  int Count() const { return static_cast<int>(lines_.size()); }
+
+  // Replaces every line, sorted once.
+  void Reset(std::vector<TListLine> lines);
+  void Clear();
+  // Adds one line in its sorted place; returns its row.
+  int Insert(TListLine line);
+  // Puts a line in the place of row, without re-sorting.
+  void ReplaceAt(int row, TListLine line);
+
+ private:
+  struct Entry {
+    TListLine line;
+    std::vector<QCollatorSortKey> keys;
+  };
+  Entry MakeEntry(TListLine line) const;
+  static bool Less(const Entry& a, const Entry& b);
+
+  QCollator collator_;
+  std::vector<Entry> lines_;
+};
+
+// The list control of the contact list and of the result list: a plain
+// single-selection list whose lines expand tab characters at tab stops given
+// in dialog units (a quarter of the font's average character width).
+class TTabListBox : public QListView {
+  Q_OBJECT
+ public:
+  explicit TTabListBox(QWidget* parent = nullptr);
+
+  TTabListModel* Lines() const { return model_; }
+
+  void SetTabStops(std::vector<int> dialogUnits);
+  std::vector<int> TabStopPixels() const;
+  void SetLineHeight(int pixels);
+
+  int Count() const { return model_->Count(); }
+  // -1 when no line is selected.
+  int ItemIndex() const;
+  void SetItemIndex(int row);
+  QString SelectedText() const;
+
+ signals:
+  // A line was chosen by the user, by mouse or keyboard.
+  void Clicked();
+
+ private:
+  TTabListModel* model_;
+  std::vector<int> tabStops_;
+  int lineHeight_ = 13;
+  bool settingIndex_ = false;
+  friend class TTabDelegate;
+};

@@ -1,0 +1,8 @@
+#include "widgets/TEdit.h"
+
+#include <QFocusEvent>
+
+void TEdit::focusInEvent(QFocusEvent* event) {
+  QLineEdit::focusInEvent(event);
+  if (event->reason() != Qt::MouseFocusReason) selectAll();
+}

@@ -1,0 +1,42 @@
+#include "widgets/TMemo.h"
+
+#include <QTextBlock>
+#include <QTextCursor>
+
+TMemo::TMemo(QWidget* parent) : QPlainTextEdit(parent) {
+  setTabChangesFocus(true);
+  connect(this, &QPlainTextEdit::textChanged, this, &TMemo::EnforceLimit);
+}
+
+void TMemo::SetMaxLength(int characters) {
+  maxLength_ = characters;
+  EnforceLimit();
+}
+
+QString TMemo::StoredText() const {
+  return toPlainText().replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
+}
+
+void TMemo::SetStoredText(const QString& text) {
+  QString plain = text;
+  plain.replace(QStringLiteral("\r\n"), QStringLiteral("\n"))
+      .replace(QLatin1Char('\r'), QLatin1Char('\n'));
+  setPlainText(plain);
+}
+
+void TMemo::EnforceLimit() {
+  if (enforcing_ || maxLength_ <= 0) return;
+  const QString stored = StoredText();
+  if (stored.size() <= maxLength_) return;
+  // Keep the first maxLength_ stored characters; a CR LF pair is never split.
+  QString kept = stored.left(maxLength_);
+  if (kept.endsWith(QLatin1Char('\r'))) kept.chop(1);
+  enforcing_ = true;
+  QTextCursor cursor = textCursor();
+  const int position = cursor.position();
+  SetStoredText(kept);
+  cursor = textCursor();
+  cursor.setPosition(std::min(position, static_cast<int>(toPlainText().size())));
+  setTextCursor(cursor);
+  enforcing_ = false;
+}
