@@ -153,8 +153,7 @@ void TForm1::Main_Language() {
       QObject* component = findChild<QObject*>(QString::fromLatin1(row.component));
       const QString text = CaptionText(row, *language);
       if (auto* label = qobject_cast<QLabel*>(component)) {
-        // A carriage return in a caption starts a new line.
-        label->setText(QString(text).replace(QLatin1Char('\r'), QLatin1Char('\n')));
+        SetLabelText(label, text);
       } else if (auto* button = qobject_cast<QAbstractButton*>(component)) {
         button->setText(text);
       } else if (auto* action = qobject_cast<QAction*>(component)) {

@@ -26,6 +26,9 @@ class TForm4;
 class TFormAbout;
 class TForm2;
 
+// Sets a label's caption and lets the label grow to it.
+void SetLabelText(QLabel* label, const QString& text);
+
 // The main window: three stacked panels (the contact list, the record editor,
 // the birthday and search results), the open data file and the one record in
 // memory. Handlers are thin; each enters through the error box wrapper.

@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <algorithm>
 
 #include "mainwindow/TForm1.h"
 #include "mainwindow/TTabListBox.h"
@@ -17,6 +18,8 @@
 #include "widgets/TMemo.h"
 
 namespace {
+
+constexpr char kDesignWidth[] = "designWidth";
 
 // 8-point type at the 96 dots per inch the layout was drawn for.
 QFont SansSerif(int pixels, bool bold, bool italic = false) {
@@ -43,8 +46,9 @@ W* Place(QWidget* parent, const char* name, int left, int top, int width, int he
 QLabel* Label(QWidget* parent, const char* name, int left, int top, int width, int height,
               const char* caption, const QFont& font) {
   QLabel* label = Place<QLabel>(parent, name, left, top, width, height);
-  label->setText(QString::fromUtf8(caption));
+  label->setProperty(kDesignWidth, width);
   label->setFont(font);
+  SetLabelText(label, QString::fromUtf8(caption));
   return label;
 }
 
@@ -108,6 +112,15 @@ TTabListBox* List(QWidget* parent, const char* name, int left, int top, int widt
 
 }  // namespace
 
+void SetLabelText(QLabel* label, const QString& text) {
+  // A carriage return in a caption starts a new line.
+  label->setText(QString(text).replace(QLatin1Char('\r'), QLatin1Char('\n')));
+  // Labels grow to their text, as the layout's fonts are only approximated
+  // here; they never shrink below their designed width.
+  label->resize(std::max(label->property(kDesignWidth).toInt(), label->sizeHint().width()),
+                label->height());
+}
+
 void TForm1::BuildPanelLook() {
   QFrame* p = Panel_look = Panel(this, "Panel_look", &PopupMenu1);
   Label1 = Label(p, "Label1", 8, 9, 37, 16, "Nome", SansSerif(13, false));
@@ -131,7 +144,7 @@ void TForm1::BuildPanelLook() {
 
 void TForm1::BuildPanelAdd() {
   QFrame* p = Panel_add = Panel(this, "Panel_add", &PopupMenu1);
-  const QFont label = SansSerif(13, false);
+  const QFont label = SansSerif(11, false);
   Label2 = Label(p, "Label2", 8, 9, 37, 16, "Nome", label);
   Edit3 = Edit(p, "Edit3", 56, 6, 345, 18, 50);
   Label3 = Label(p, "Label3", 8, 28, 42, 16, "Morad.", label);

@@ -129,7 +129,16 @@ TEST_P(LayoutTest, EveryControlStandsAtItsPlace) {
   Start();
   QWidget* widget = Form().findChild<QWidget*>(QString::fromLatin1(GetParam().name));
   ASSERT_NE(widget, nullptr) << GetParam().name;
-  EXPECT_EQ(widget->geometry(), GetParam().geometry) << GetParam().name;
+  const QRect& expected = GetParam().geometry;
+  if (qobject_cast<QLabel*>(widget)) {
+    // Labels grow to their caption in the font at hand.
+    EXPECT_EQ(widget->pos(), expected.topLeft()) << GetParam().name;
+    EXPECT_EQ(widget->height(), expected.height()) << GetParam().name;
+    EXPECT_GE(widget->width(), expected.width()) << GetParam().name;
+    EXPECT_GE(widget->width(), widget->sizeHint().width()) << GetParam().name;
+  } else {
+    EXPECT_EQ(widget->geometry(), expected) << GetParam().name;
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(
