@@ -55,6 +55,14 @@ std::uint64_t SortPrefix(std::string_view name) {
   return key;
 }
 
+// The folder itself, without the trailing separator, so that it is named the
+// way the system names it back (in /proc, in traces).
+QByteArray FolderPath(const QString& dir) {
+  QByteArray path = QFile::encodeName(dir);
+  while (path.size() > 1 && path.endsWith('/')) path.chop(1);
+  return path.isEmpty() ? QByteArray(".") : path;
+}
+
 }  // namespace
 
 bool NameLess(const TContactRecord& a, const TContactRecord& b) {
@@ -69,7 +77,7 @@ struct TContactFile::Impl {
         backupName(dir + QLatin1String(kBackupFileName)),
         dataPath(QFile::encodeName(dataName)),
         backupPath(QFile::encodeName(backupName)),
-        dirPath(dir.isEmpty() ? QByteArray(".") : QFile::encodeName(dir)) {}
+        dirPath(FolderPath(dir)) {}
 
   FileOps& ops;
   QString dir;

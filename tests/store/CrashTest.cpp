@@ -1,0 +1,125 @@
+// A power cut or a kill can stop a rewrite between any two system calls. The
+// driver program runs one delete or one sort under strace, which kills it at
+// the Kth call of one kind that touches the data file, the backup or their
+// folder; K goes up until the driver runs to its end. After every kill the
+// next start must find each contact exactly once, in the old book or the new.
+#include <gtest/gtest.h>
+#include <QDir>
+#include <QProcess>
+#include <QStandardPaths>
+#include <map>
+
+#include "StoreFiles.h"
+
+namespace {
+
+using namespace storetest;
+using Names = std::vector<std::string>;
+
+// Every kind of call the store makes on its files, under each name the C
+// library may give it.
+const char* const kSyscalls[] = {"openat",    "open",       "pread64",   "read",     "pwrite64",
+                                 "write",     "fsync",      "fdatasync", "close",    "rename",
+                                 "renameat",  "renameat2",  "unlink",    "unlinkat", "fchmod",
+                                 "ftruncate", "newfstatat", "fstat"};
+
+QString TraceSet() {
+  QStringList names;
+  for (const char* name : kSyscalls) names << name;
+  return names.join(',');
+}
+
+struct DriverRun {
+  bool started = false;
+  bool completed = false;  // ran to its end and succeeded
+  bool killed = false;
+  QString output;
+};
+
+DriverRun RunDriver(const QString& dir, const QStringList& operation, const QString& inject) {
+  QStringList args{"-f", "-o", "/dev/null", "-e", "trace=" + TraceSet()};
+  // Only calls on our files count, so the loader's and the sanitizer's own
+  // start-up calls neither take kills nor slow the count down.
+  for (const QString& path : {dir, dir + "/Kadrel.dat", dir + "/KADREL.BAK"}) args << "-P" << path;
+  if (!inject.isEmpty()) args << "-e" << inject;
+  args << KADREL_CRASH_DRIVER << dir << operation;
+
+  QProcess process;
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  // The leak checker cannot run under a tracer.
+  env.insert("ASAN_OPTIONS", "detect_leaks=0");
+  process.setProcessEnvironment(env);
+  process.setProcessChannelMode(QProcess::MergedChannels);
+  process.start("strace", args);
+  DriverRun run;
+  run.started = process.waitForStarted(10000);
+  if (!run.started) return run;
+  process.waitForFinished(60000);
+  run.output = QString::fromLocal8Bit(process.readAll());
+  run.completed = process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
+  run.killed = process.exitStatus() == QProcess::CrashExit ||
+               (process.exitStatus() == QProcess::NormalExit && process.exitCode() == 128 + 9);
+  return run;
+}
+
+struct Operation {
+  const char* name;
+  QStringList arguments;
+  Names after;
+};
+
+const Names kBook{"Rui", "Ana", "Zoe", "Eva", "Bia", "Lia"};
+
+TEST(StoreCrash, AKillAtAnyCallOfADeleteOrASortLosesNothing) {
+  if (QStandardPaths::findExecutable("strace").isEmpty()) {
+    GTEST_SKIP() << "strace is not installed (scripts/install-deps.sh installs it)";
+  }
+  const Operation operations[] = {
+      {"delete", {"delete", "2"}, Without(kBook, 2)},
+      {"sort", {"sort"}, SortedByName(kBook)},
+  };
+  for (const Operation& operation : operations) {
+    SCOPED_TRACE(operation.name);
+    {
+      BookFolder folder;
+      folder.WriteBook(kBook);
+      const QString dir = QDir(folder.Dir()).canonicalPath();
+      const DriverRun plain = RunDriver(dir, operation.arguments, {});
+      ASSERT_TRUE(plain.started);
+      if (!plain.completed && plain.output.contains("ptrace")) {
+        GTEST_SKIP() << "strace cannot trace here: " << plain.output.toStdString();
+      }
+      ASSERT_TRUE(plain.completed) << plain.output.toStdString();
+      ASSERT_EQ(NamesAtNextStart(folder.Dir()), operation.after);
+    }
+
+    std::map<std::string, int> kills;
+    for (const char* syscall : kSyscalls) {
+      for (int k = 1;; ++k) {
+        SCOPED_TRACE(testing::Message() << "killed at " << syscall << " #" << k);
+        ASSERT_LT(k, 100) << "the driver never ran to its end";
+        BookFolder folder;
+        folder.WriteBook(kBook);
+        const QString dir = QDir(folder.Dir()).canonicalPath();
+        const DriverRun run =
+            RunDriver(dir, operation.arguments,
+                      QStringLiteral("inject=%1:signal=SIGKILL:when=%2").arg(syscall).arg(k));
+        ASSERT_TRUE(run.completed || run.killed) << run.output.toStdString();
+        const Names found = NamesAtNextStart(folder.Dir());
+        if (run.completed) {
+          EXPECT_EQ(found, operation.after);
+          break;
+        }
+        ++kills[syscall];
+        EXPECT_TRUE(found == kBook || found == operation.after)
+            << "the next start finds " << testing::PrintToString(found);
+      }
+    }
+    // Otherwise the trace matched none of our calls and proved nothing.
+    for (const char* changing : {"pwrite64", "fsync", "rename", "close", "fchmod"}) {
+      EXPECT_GT(kills[changing], 0) << "no kill at " << changing;
+    }
+  }
+}
+
+}  // namespace
