@@ -312,7 +312,7 @@ void TContactFile::ReadNext(TContactRecord& current) {
   if (f.position < f.bufferFirst || f.position >= f.bufferFirst + f.bufferRecords) {
     f.FillBuffer(f.position);
   }
-  current = DecodeRecord(f.buffer.data() + (f.position - f.bufferFirst) * kSize);
+  DecodeRecord(f.buffer.data() + (f.position - f.bufferFirst) * kSize, current);
   ++f.position;
 }
 

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstring>
+#include <type_traits>
 
 namespace {
 
@@ -28,10 +29,16 @@ static_assert(kEmailOffset == 187);
 static_assert(kNotesOffset == 223);
 static_assert(kEnd == kRecordSize);
 
-// The in-memory record mirrors the file byte for byte, which keeps a raw copy
-// of a record meaningful to anyone who looks at it in a debugger.
-static_assert(sizeof(ShortString<50>) == 51);
+// The record in memory has the file's layout, byte for byte, so decoding is
+// one copy; only a damaged length byte needs more.
+static_assert(std::is_trivially_copyable_v<TContactRecord>);
 static_assert(sizeof(TContactRecord) == kRecordSize);
+static_assert(offsetof(TContactRecord, Address) == kAddressOffset);
+static_assert(offsetof(TContactRecord, City) == kCityOffset);
+static_assert(offsetof(TContactRecord, Phone) == kPhoneOffset);
+static_assert(offsetof(TContactRecord, Fax) == kFaxOffset);
+static_assert(offsetof(TContactRecord, Mobile) == kMobileOffset);
+static_assert(offsetof(TContactRecord, Birthday) == kBirthdayOffset);
 static_assert(offsetof(TContactRecord, Email) == kEmailOffset);
 static_assert(offsetof(TContactRecord, Notes) == kNotesOffset);
 
@@ -42,12 +49,11 @@ void EncodeField(const ShortString<N>& field, std::uint8_t* out) {
   std::memcpy(out + 1, value.data(), value.size());
 }
 
+// No writer stores a length above the capacity; a damaged one must still not
+// reach into the next field, so it is cut to the capacity.
 template <std::size_t N>
-void DecodeField(const std::uint8_t* in, ShortString<N>& field) {
-  // No writer stores a length above the capacity; a damaged one must still not
-  // reach into the next field.
-  const std::size_t length = std::min<std::size_t>(in[0], N);
-  field.assign(std::string_view(reinterpret_cast<const char*>(in + 1), length));
+void ClampField(const std::uint8_t* in, ShortString<N>& field) {
+  if (in[0] > N) field.assign(std::string_view(reinterpret_cast<const char*>(in + 1), N));
 }
 
 }  // namespace
@@ -67,14 +73,27 @@ void EncodeRecord(const TContactRecord& record, std::uint8_t* out) {
 
 TContactRecord DecodeRecord(const std::uint8_t* in) {
   TContactRecord record;
-  DecodeField(in + kNameOffset, record.Name);
-  DecodeField(in + kAddressOffset, record.Address);
-  DecodeField(in + kCityOffset, record.City);
-  DecodeField(in + kPhoneOffset, record.Phone);
-  DecodeField(in + kFaxOffset, record.Fax);
-  DecodeField(in + kMobileOffset, record.Mobile);
-  DecodeField(in + kBirthdayOffset, record.Birthday);
-  DecodeField(in + kEmailOffset, record.Email);
-  DecodeField(in + kNotesOffset, record.Notes);
+  DecodeRecord(in, record);
   return record;
+}
+
+void DecodeRecord(const std::uint8_t* in, TContactRecord& out) {
+  // In blocks that compile to plain vector moves: one 284-byte copy becomes a
+  // string instruction whose start-up costs more than the copy itself.
+  auto* to = reinterpret_cast<unsigned char*>(&out);
+  constexpr std::size_t kBlock = 32;
+  for (std::size_t at = 0; at + kBlock <= kRecordSize; at += kBlock) {
+    std::memcpy(to + at, in + at, kBlock);
+  }
+  constexpr std::size_t kTail = kRecordSize % kBlock;
+  std::memcpy(to + kRecordSize - kTail, in + kRecordSize - kTail, kTail);
+  ClampField(in + kNameOffset, out.Name);
+  ClampField(in + kAddressOffset, out.Address);
+  ClampField(in + kCityOffset, out.City);
+  ClampField(in + kPhoneOffset, out.Phone);
+  ClampField(in + kFaxOffset, out.Fax);
+  ClampField(in + kMobileOffset, out.Mobile);
+  ClampField(in + kBirthdayOffset, out.Birthday);
+  ClampField(in + kEmailOffset, out.Email);
+  ClampField(in + kNotesOffset, out.Notes);
 }

@@ -56,3 +56,5 @@ using RecordBytes = std::array<std::uint8_t, kRecordSize>;
 // length byte claims.
 void EncodeRecord(const TContactRecord& record, std::uint8_t* out);
 TContactRecord DecodeRecord(const std::uint8_t* in);
+// The same into an existing record, for passes that read many in a row.
+void DecodeRecord(const std::uint8_t* in, TContactRecord& out);
