@@ -35,18 +35,25 @@ class TContactFile {
   bool CreateIfMissing();
 
   void Rewind();
+  // AtEnd and ReadNext need an open file: after a rewrite, Rewind first.
   bool AtEnd() const;
   void ReadNext(TContactRecord& current);
   void ReadAt(int n, TContactRecord& current);
   // 0 <= n <= RecordCount(); n == RecordCount() appends. Opens the file when
   // a rewrite left it closed, so the write reaches the current data file.
   void WriteAt(int n, const TContactRecord& current);
+  // Both leave the file closed and the last record they handled in current:
+  // the file's last record for a delete, the last in name order for a sort.
   void DeleteAt(int n, TContactRecord& current);
   void SortByName(TContactRecord& current);
+  // Also removes a leftover KADREL.BAK, which would bring the book back.
   void EraseFile();
+  // Closing a file that is not open is a failure.
   void CloseFile();
 
   bool IsOpen() const;
+  // Whole records: the size at opening plus our own appends while open, the
+  // size now while closed.
   int RecordCount() const;
 
  private:

@@ -86,7 +86,7 @@ TEST(StoreCrash, AKillAtAnyCallOfADeleteOrASortLosesNothing) {
       const QString dir = QDir(folder.Dir()).canonicalPath();
       const DriverRun plain = RunDriver(dir, operation.arguments, {});
       ASSERT_TRUE(plain.started);
-      if (!plain.completed && plain.output.contains("ptrace")) {
+      if (!plain.completed && plain.output.contains("ptrace", Qt::CaseInsensitive)) {
         GTEST_SKIP() << "strace cannot trace here: " << plain.output.toStdString();
       }
       ASSERT_TRUE(plain.completed) << plain.output.toStdString();

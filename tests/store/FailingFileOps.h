@@ -19,8 +19,6 @@ class FailingFileOps final : public FileOps {
   void FailNth(Op op, int nth, int error);
   void ShortWriteNth(int nth, int error);
   void BeforeNth(Op op, int nth, std::function<void()> hook);
-  // Calls of each operation since the last arming.
-  int Calls(Op op) const { return calls_[op]; }
   bool Fired() const { return fired_; }
 
   int open(const char* path, int flags, mode_t mode) override;
