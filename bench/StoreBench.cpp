@@ -193,14 +193,18 @@ void RunStoreBenchmarks(const BenchContext& context) {
         TContactFile file(context.workDir);
         file.DeleteAt(n / 2, current);
       });
-  const double deleteBase = BestOf(
-      context.repeats, [&] { Restore(data, book); },
-      [&] {
-        const std::size_t size = FileSize(data);
-        const std::unique_ptr<std::uint8_t[]> bytes(new std::uint8_t[size]);
-        ReadInto(data, bytes.get(), size);
-        WriteWithFsync(copy, bytes.get(), size);
-      });
+  // Both replace a file of the book's size, and freeing the old file's blocks
+  // is part of the work: the baseline writes over an earlier copy.
+  const auto restoreBoth = [&] {
+    Restore(data, book);
+    Restore(copy, book);
+  };
+  const double deleteBase = BestOf(context.repeats, restoreBoth, [&] {
+    const std::size_t size = FileSize(data);
+    const std::unique_ptr<std::uint8_t[]> bytes(new std::uint8_t[size]);
+    ReadInto(data, bytes.get(), size);
+    WriteWithFsync(copy, bytes.get(), size);
+  });
   PrintLine("delete_middle", n, deleteOurs, deleteBase);
 
   const double sortOurs = BestOf(
@@ -209,15 +213,13 @@ void RunStoreBenchmarks(const BenchContext& context) {
         TContactFile file(context.workDir);
         file.SortByName(current);
       });
-  const double sortBase = BestOf(
-      context.repeats, [&] { Restore(data, book); },
-      [&] {
-        const std::size_t count = FileSize(data) / kRecordSize;
-        const std::unique_ptr<Record[]> records(new Record[count]);
-        ReadInto(data, records.get(), count * kRecordSize);
-        std::sort(records.get(), records.get() + count, RawNameLess);
-        WriteWithFsync(copy, records[0].data(), count * kRecordSize);
-      });
+  const double sortBase = BestOf(context.repeats, restoreBoth, [&] {
+    const std::size_t count = FileSize(data) / kRecordSize;
+    const std::unique_ptr<Record[]> records(new Record[count]);
+    ReadInto(data, records.get(), count * kRecordSize);
+    std::sort(records.get(), records.get() + count, RawNameLess);
+    WriteWithFsync(copy, records[0].data(), count * kRecordSize);
+  });
   PrintLine("sort", n, sortOurs, sortBase);
 
   Restore(data, book);

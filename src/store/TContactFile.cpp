@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <numeric>
 
 #include "platform/core/AppError.h"
 #include "platform/core/FileOps.h"
@@ -91,7 +90,7 @@ struct TContactFile::Impl {
   mode_t dataMode = 0600;
   qint64 position = 0;
   // Taken from the size at opening and kept up to date by our own writes;
-  // changes by other programs are not noticed, as before.
+  // a change made by another program is not noticed.
   qint64 count = 0;
 
   // Records read ahead for ReadNext: records [bufferFirst, bufferFirst +
