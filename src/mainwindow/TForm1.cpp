@@ -11,6 +11,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QShortcut>
+#include <string>
 
 #include "dialogs/TFormAbout.h"
 #include "mainwindow/ErrorBox.h"
@@ -121,8 +122,10 @@ void TForm1::FormCreate() {
 }
 
 void TForm1::ReloadList() {
-  ListBox1->Lines()->Clear();
+  earlierList_ = ListBox1->Lines()->TakeAll();
   FormCreate();
+  earlierList_.reset();
+  removedRecord_ = -1;
 }
 
 void TForm1::ShowPanel(QFrame* panel) {
@@ -182,22 +185,53 @@ void TForm1::SetupSystemMenu() {
   systemMenuReady_ = true;
 }
 
-QString TForm1::ListLine(const TContactRecord& record) const {
+namespace {
+
+// What a contact-list line is made of, as stored: the name's length, the
+// name, the phone. Equal keys make equal lines.
+void AppendLineKey(std::string& out, const TContactRecord& record) {
+  out.push_back(static_cast<char>(record.Name.size()));
+  out.append(record.Name.value());
+  out.append(record.Phone.value());
+}
+
+QString LineText(std::string_view key) {
+  const std::size_t nameLength = static_cast<unsigned char>(key[0]);
   // The record number travels beside the line, so a tab pasted into a name
   // or phone is shown as a blank and cannot shift the columns.
-  QString name = FromStored(record.Name.value());
-  QString phone = FromStored(record.Phone.value());
+  QString name = FromStored(key.substr(1, nameLength));
+  QString phone = FromStored(key.substr(1 + nameLength));
   return name.replace(QLatin1Char('\t'), QLatin1Char(' ')) + QLatin1Char('\t') +
          phone.replace(QLatin1Char('\t'), QLatin1Char(' '));
 }
 
+TListLine MakeLine(std::string_view key, int record) {
+  return {LineText(key), record, std::string(key)};
+}
+
+}  // namespace
+
+TListLine TForm1::ListLine(const TContactRecord& record, int number) const {
+  std::string key;
+  AppendLineKey(key, record);
+  return MakeLine(key, number);
+}
+
 void TForm1::LoadContacts() {
-  std::vector<TListLine> lines;
+  // The keys of all lines, back to back, and where each one ends.
+  std::string keys;
+  std::vector<std::size_t> ends;
+  const auto add = [&](const TContactRecord& record) {
+    AppendLineKey(keys, record);
+    ends.push_back(keys.size());
+  };
   try {
     file_->Rewind();
-    for (int i = 0; !file_->AtEnd(); ++i) {
+    keys.reserve(static_cast<std::size_t>(file_->RecordCount()) * 24);
+    ends.reserve(static_cast<std::size_t>(file_->RecordCount()));
+    while (!file_->AtEnd()) {
       file_->ReadNext(CurrentRecord);
-      lines.push_back({ListLine(CurrentRecord), i});
+      add(CurrentRecord);
     }
   } catch (const AppError&) {
     // New contacts take the number of lines as their record number, so the
@@ -205,19 +239,34 @@ void TForm1::LoadContacts() {
     // record not yet read is tried on its own, and an unreadable one gets an
     // empty line.
     const int count = file_->IsOpen() ? file_->RecordCount() : 0;
-    for (int i = static_cast<int>(lines.size()); i < count; ++i) {
+    for (int i = static_cast<int>(ends.size()); i < count; ++i) {
       TContactRecord record;
       try {
         file_->ReadAt(i, record);
       } catch (const AppError&) {
         record = TContactRecord();
       }
-      lines.push_back({ListLine(record), i});
+      add(record);
     }
-    ListBox1->Lines()->Reset(std::move(lines));
+    FillList(keys, ends);
     throw;
   }
-  ListBox1->Lines()->Reset(std::move(lines));
+  FillList(keys, ends);
+}
+
+void TForm1::FillList(const std::string& keys, const std::vector<std::size_t>& ends) {
+  std::vector<std::string_view> lines;
+  lines.reserve(ends.size());
+  for (std::size_t i = 0, begin = 0; i < ends.size(); begin = ends[i++])
+    lines.push_back(std::string_view(keys).substr(begin, ends[i] - begin));
+  if (earlierList_ && removedRecord_ >= 0 &&
+      ListBox1->Lines()->RestoreWithout(std::move(*earlierList_), removedRecord_, lines))
+    return;
+  std::vector<TListLine> fresh;
+  fresh.reserve(lines.size());
+  for (std::size_t i = 0; i < lines.size(); ++i)
+    fresh.push_back(MakeLine(lines[i], static_cast<int>(i)));
+  ListBox1->Lines()->Reset(std::move(fresh));
 }
 
 int TForm1::GetPosition(const TTabListBox& list) const {

@@ -2,9 +2,13 @@
 
 #include <QWidget>
 #include <memory>
+#include <optional>
+#include <string>
+#include <vector>
 
 #include "lang/LanguageTables.h"
 #include "mainwindow/ErrorBox.h"
+#include "mainwindow/TTabListBox.h"
 #include "platform/Platform.h"
 #include "store/DatePattern.h"
 #include "store/TContactFile.h"
@@ -101,7 +105,8 @@ class TForm1 : public QWidget {
   void SaveRecord();
   int RowOfRecord(int record) const;
   void LoadContacts();
-  QString ListLine(const TContactRecord& record) const;
+  void FillList(const std::string& keys, const std::vector<std::size_t>& ends);
+  TListLine ListLine(const TContactRecord& record, int number) const;
 
   Platform& platform_;
   QString programDir_;
@@ -111,6 +116,10 @@ class TForm1 : public QWidget {
   bool systemMenuReady_ = false;
   // The record the editor shows, or -1 when it is empty for a new contact.
   int shownRecord_ = -1;
+  // During a reload after a delete: the list as it was, and the record that
+  // went, so that an unchanged rest need not be sorted again.
+  std::optional<TTabListModel::Snapshot> earlierList_;
+  int removedRecord_ = -1;
 
   TForm3* form3_ = nullptr;
   TForm4* form4_ = nullptr;

@@ -144,12 +144,12 @@ void TForm1::SaveRecord() {
   // The file first: should the write fail, the list still has exactly one
   // line per record.
   file_->WriteAt(CurrentPosition, CurrentRecord);
-  const TListLine line{ListLine(CurrentRecord), CurrentPosition};
+  TListLine line = ListLine(CurrentRecord, CurrentPosition);
   if (isNew) {
-    ListBox1->Lines()->Insert(line);
+    ListBox1->Lines()->Insert(std::move(line));
   } else {
     // The changed line keeps its place until the next reload.
-    ListBox1->Lines()->ReplaceAt(row, line);
+    ListBox1->Lines()->ReplaceAt(row, std::move(line));
     ListBox1->SetItemIndex(-1);
   }
 
@@ -175,6 +175,7 @@ void TForm1::Button_deleteClick() {
     if (answer != TMsgResult::Ok) return;
     CurrentPosition = GetPosition(*ListBox1);
     file_->DeleteAt(CurrentPosition, CurrentRecord);
+    removedRecord_ = CurrentPosition;
     ReloadList();
   });
 }

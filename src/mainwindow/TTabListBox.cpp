@@ -15,47 +15,85 @@ int TTabListModel::rowCount(const QModelIndex& parent) const {
 
 QVariant TTabListModel::data(const QModelIndex& index, int role) const {
   if (!index.isValid() || index.row() >= Count()) return {};
-  const TListLine& line = lines_[index.row()].line;
+  const TListLine& line = lines_[index.row()]->line;
   if (role == Qt::DisplayRole) return line.text;
   if (role == RecordRole) return line.record;
   return {};
 }
 
-TTabListModel::Entry TTabListModel::MakeEntry(TListLine line) const {
-  Entry entry{std::move(line), {}};
-  for (const QString& column : entry.line.text.split(QLatin1Char('\t')))
-    entry.keys.push_back(collator_.sortKey(column));
+std::unique_ptr<TTabListModel::Entry> TTabListModel::MakeEntry(TListLine line) const {
+  auto entry = std::make_unique<Entry>(Entry{std::move(line), {}});
+  for (const QString& column : entry->line.text.split(QLatin1Char('\t')))
+    entry->keys.push_back(collator_.sortKey(column));
   return entry;
 }
 
-bool TTabListModel::Less(const Entry& a, const Entry& b) {
-  const std::size_t columns = std::min(a.keys.size(), b.keys.size());
+bool TTabListModel::Less(const std::unique_ptr<Entry>& a, const std::unique_ptr<Entry>& b) {
+  const std::size_t columns = std::min(a->keys.size(), b->keys.size());
   for (std::size_t i = 0; i < columns; ++i) {
-    const int c = a.keys[i].compare(b.keys[i]);
+    const int c = a->keys[i].compare(b->keys[i]);
     if (c != 0) return c < 0;
   }
-  if (a.keys.size() != b.keys.size()) return a.keys.size() < b.keys.size();
-  return a.line.record < b.line.record;
+  if (a->keys.size() != b->keys.size()) return a->keys.size() < b->keys.size();
+  return a->line.record < b->line.record;
 }
 
 void TTabListModel::Reset(std::vector<TListLine> lines) {
-  std::vector<Entry> entries;
+  std::vector<std::unique_ptr<Entry>> entries;
   entries.reserve(lines.size());
   for (TListLine& line : lines) entries.push_back(MakeEntry(std::move(line)));
   std::sort(entries.begin(), entries.end(), Less);
   beginResetModel();
   lines_ = std::move(entries);
+  sorted_ = true;
   endResetModel();
 }
 
-void TTabListModel::Clear() {
+void TTabListModel::Clear() { TakeAll(); }
+
+TTabListModel::Snapshot TTabListModel::TakeAll() {
   beginResetModel();
+  Snapshot snapshot{std::move(lines_), sorted_};
   lines_.clear();
+  sorted_ = true;
   endResetModel();
+  return snapshot;
+}
+
+bool TTabListModel::RestoreWithout(Snapshot&& earlier, int removed,
+                                   const std::vector<std::string_view>& stored) {
+  const std::size_t count = earlier.lines.size();
+  if (!earlier.sorted || count != stored.size() + 1 || removed < 0 ||
+      static_cast<std::size_t>(removed) >= count)
+    return false;
+  // The earlier lines must carry each record number 0 .. count-1 once.
+  std::vector<const Entry*> byRecord(count, nullptr);
+  for (const auto& entry : earlier.lines) {
+    const int record = entry->line.record;
+    if (record < 0 || static_cast<std::size_t>(record) >= count || byRecord[record]) return false;
+    byRecord[record] = entry.get();
+  }
+  for (std::size_t i = 0; i < stored.size(); ++i) {
+    const Entry* was = byRecord[i < static_cast<std::size_t>(removed) ? i : i + 1];
+    if (was->line.stored.empty() || was->line.stored != stored[i]) return false;
+  }
+  std::vector<std::unique_ptr<Entry>> kept;
+  kept.reserve(stored.size());
+  for (auto& entry : earlier.lines) {
+    int& record = entry->line.record;
+    if (record == removed) continue;
+    if (record > removed) --record;
+    kept.push_back(std::move(entry));
+  }
+  beginResetModel();
+  lines_ = std::move(kept);
+  sorted_ = true;
+  endResetModel();
+  return true;
 }
 
 int TTabListModel::Insert(TListLine line) {
-  Entry entry = MakeEntry(std::move(line));
+  std::unique_ptr<Entry> entry = MakeEntry(std::move(line));
   const auto at = std::upper_bound(lines_.begin(), lines_.end(), entry, Less);
   const int row = static_cast<int>(at - lines_.begin());
   beginInsertRows(QModelIndex(), row, row);
@@ -66,6 +104,7 @@ int TTabListModel::Insert(TListLine line) {
 
 void TTabListModel::ReplaceAt(int row, TListLine line) {
   lines_[row] = MakeEntry(std::move(line));
+  sorted_ = false;
   emit dataChanged(index(row), index(row));
 }
 

@@ -5,6 +5,9 @@
 #include <QCollatorSortKey>
 #include <QListView>
 #include <QStyledItemDelegate>
+#include <memory>
+#include <string>
+#include <string_view>
 #include <vector>
 
 // One line of a sorted list: the text the user sees (columns separated by
@@ -12,6 +15,9 @@
 struct TListLine {
   QString text;
   int record = 0;
+  // The stored bytes the text was made from, when the caller wants a later
+  // reload to recognise unchanged lines (see TakeAll).
+  std::string stored;
 };
 
 // The lines of a TTabListBox, kept in the order of their collation keys.
@@ -30,7 +36,7 @@ class TTabListModel : public QAbstractListModel {
   int rowCount(const QModelIndex& parent = QModelIndex()) const override;
   QVariant data(const QModelIndex& index, int role) const override;
 
-  const TListLine& Line(int row) const { return lines_[row].line; }
+  const TListLine& Line(int row) const { return lines_[row]->line; }
   int Count() const { return static_cast<int>(lines_.size()); }
 
   // Replaces every line, sorted once.
@@ -41,16 +47,31 @@ class TTabListModel : public QAbstractListModel {
   // Puts a line in the place of row, without re-sorting.
   void ReplaceAt(int row, TListLine line);
 
- private:
   struct Entry {
     TListLine line;
     std::vector<QCollatorSortKey> keys;
   };
-  Entry MakeEntry(TListLine line) const;
-  static bool Less(const Entry& a, const Entry& b);
+  struct Snapshot {
+    std::vector<std::unique_ptr<Entry>> lines;
+    bool sorted = true;
+  };
+  // Empties the list, handing its lines to the caller.
+  Snapshot TakeAll();
+  // Sorting a large list by collation is the slow part of a reload. When the
+  // file read afresh (stored bytes by record number) is exactly the earlier
+  // sorted list without record `removed`, that list minus the line, with the
+  // later records renumbered, is the sorted list: it is taken back and true
+  // returned. Otherwise nothing changes and the caller sorts anew.
+  bool RestoreWithout(Snapshot&& earlier, int removed, const std::vector<std::string_view>& stored);
+
+ private:
+  std::unique_ptr<Entry> MakeEntry(TListLine line) const;
+  static bool Less(const std::unique_ptr<Entry>& a, const std::unique_ptr<Entry>& b);
 
   QCollator collator_;
-  std::vector<Entry> lines_;
+  // Pointers, so that adding one line to a long list moves little memory.
+  std::vector<std::unique_ptr<Entry>> lines_;
+  bool sorted_ = true;  // false once a line was put in place without sorting
 };
 
 // The list control of the contact list and of the result list: a plain

@@ -455,3 +455,57 @@ TEST_F(EditorTest, AFailedWriteLeavesOneLinePerRecord) {
 }
 
 }  // namespace
+
+namespace {
+
+std::vector<std::pair<QString, int>> Lines(const TTabListBox& list) {
+  std::vector<std::pair<QString, int>> out;
+  for (int i = 0; i < list.Count(); ++i)
+    out.emplace_back(list.Lines()->Line(i).text, list.Lines()->Line(i).record);
+  return out;
+}
+
+TEST_F(DeleteTest, TheListAfterADeleteIsTheListAFreshStartShows) {
+  WriteRawFile(
+      DataFile(),
+      {{"Eve", "5"}, {"bob", "2"}, {"Ann", "1"}, {"Bob", "2"}, {"Dan", "4"}, {"ann", "1"}});
+  StartShown();
+  for (int row : {3, 0, 1}) {
+    Form().ListBox1->SetItemIndex(row);
+    Form().Button_delete->click();
+    const auto afterDelete = Lines(*Form().ListBox1);
+    windows.reset();
+    Start();
+    EXPECT_EQ(afterDelete, Lines(*Form().ListBox1)) << "after deleting row " << row;
+    Form().show();
+  }
+}
+
+TEST_F(DeleteTest, AReloadSortsAgainWhatAChangedNameLeftOutOfPlace) {
+  WriteRawFile(DataFile(), {{"Bea", "1"}, {"Amy", "2"}, {"Cid", "3"}, {"Dan", "4"}});
+  TForm1& form = StartShown();
+  Show(0);  // Amy
+  form.Edit3->setText(QStringLiteral("Zed"));
+  Save();
+  EXPECT_EQ(form.ListBox1->Lines()->Line(0).text, QStringLiteral("Zed\t2"));
+  form.Button_find->click();
+  form.ListBox1->SetItemIndex(3);  // Dan
+  form.Button_delete->click();
+  EXPECT_EQ(ListTexts(*form.ListBox1), (QStringList{"Bea\t1", "Cid\t3", "Zed\t2"}));
+}
+
+TEST_F(DeleteTest, AFileChangedBehindTheProgramsBackIsReadAsItIs) {
+  WriteRawFile(DataFile(), {{"Bea", "1"}, {"Amy", "2"}, {"Cid", "3"}});
+  TForm1& form = StartShown();
+  // Another program rewrites a contact while this one runs.
+  TContactFile other(Dir());
+  TContactRecord changed;
+  changed.Name.assign("Abe");
+  other.WriteAt(2, changed);
+  other.CloseFile();
+  form.ListBox1->SetItemIndex(1);  // Bea, record 0
+  form.Button_delete->click();
+  EXPECT_EQ(ListTexts(*form.ListBox1), (QStringList{"Abe\t", "Amy\t2"}));
+}
+
+}  // namespace

@@ -21,7 +21,7 @@ QString DefaultLockFile(const QString& name) {
 
 SingleInstance::SingleInstance(const QString& name, const QString& folder) {
   path_ = folder.isEmpty() ? DefaultLockFile(name)
-                          : QDir(folder).filePath(name + QStringLiteral(".lock"));
+                           : QDir(folder).filePath(name + QStringLiteral(".lock"));
 }
 
 SingleInstance::~SingleInstance() {
