@@ -16,6 +16,7 @@
 #include "mainwindow/TTabListBox.h"
 #include "platform/MessageBoxes.h"
 #include "platform/ModalRunner.h"
+#include "platform/core/FileOps.h"
 #include "store/TContactFile.h"
 #include "store/TextCodec.h"
 
@@ -97,7 +98,12 @@ void RunMainWindowBenchmarks(const BenchContext& context) {
   SilentBoxes boxes;
   NoDialogs modal;
   SystemClock clock;
-  Platform platform{boxes, modal, clock, TLocaleInfo::FromSystem(), dir + QStringLiteral("Kadrel")};
+  Platform platform{boxes,
+                    modal,
+                    SystemFileOps(),
+                    clock,
+                    TLocaleInfo::FromSystem(),
+                    dir + QStringLiteral("Kadrel")};
   TKadrelWindows windows(platform);
   TForm1& form = *windows.form1;
   form.show();

@@ -76,7 +76,7 @@ void TForm1::FormCreate() {
   Run([this] {
     programDir_ = ProgramDirectory(platform_.executablePath);
     if (!file_ || file_->FileName() != programDir_ + QLatin1String(kDataFileName))
-      file_ = std::make_unique<TContactFile>(programDir_);
+      file_ = std::make_unique<TContactFile>(programDir_, platform_.files);
 
     ShowPanel(Panel_look);
 

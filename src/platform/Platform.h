@@ -5,6 +5,7 @@
 #include "platform/core/Clock.h"
 #include "platform/core/TLocaleInfo.h"
 
+class FileOps;
 class MessageBoxes;
 class ModalRunner;
 
@@ -13,6 +14,7 @@ class ModalRunner;
 struct Platform {
   MessageBoxes& messages;
   ModalRunner& modal;
+  FileOps& files;
   const Clock& clock;
   TLocaleInfo locale;
   QString executablePath;

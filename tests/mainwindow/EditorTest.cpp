@@ -509,3 +509,32 @@ TEST_F(DeleteTest, AFileChangedBehindTheProgramsBackIsReadAsItIs) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(EditorTest, ADoubleClickOnALineOpensItsContact) {
+  WriteRawFile(DataFile(), {{"Bea", "1"}, {"Amy", "2", "", "Elm Road"}});
+  TForm1& form = StartShown();
+  const QRect first = form.ListBox1->visualRect(form.ListBox1->Lines()->index(0));
+  // A double-click arrives as a click and then the double-click.
+  QTest::mouseClick(form.ListBox1->viewport(), Qt::LeftButton, {}, first.center());
+  QTest::mouseDClick(form.ListBox1->viewport(), Qt::LeftButton, {}, first.center());
+  EXPECT_FALSE(form.Panel_add->isHidden());
+  EXPECT_TRUE(form.Panel_look->isHidden());
+  EXPECT_EQ(form.Edit3->text(), QStringLiteral("Amy"));
+  EXPECT_EQ(form.Edit4->text(), QStringLiteral("Elm Road"));
+  EXPECT_EQ(form.CurrentPosition, 1);
+}
+
+TEST_F(EditorTest, ListAllKeepsTheEditorsTextForTheNextShowDetail) {
+  WriteRawFile(DataFile(), {{"Bea", "1"}});
+  TForm1& form = StartShown();
+  form.Button_addrec->click();
+  form.Edit4->setText(QStringLiteral("draft"));
+  form.Button_find->click();
+  EXPECT_FALSE(form.Panel_look->isHidden());
+  EXPECT_EQ(form.Edit4->text(), QStringLiteral("draft"));
+  EXPECT_TRUE(form.Button_inputok->isEnabled());
+}
+
+}  // namespace

@@ -88,6 +88,15 @@ INSTANTIATE_TEST_SUITE_P(Values, UnknownLanguageTest,
                                            UnknownCase{"Other", "Deutsch"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+TEST_F(NoFile, TheNewFileNoticeComesInTheLanguageJustApplied) {
+  WriteSettings(
+      "[Preferences]\r\nLanguage=Fran\xE7"
+      "ais\r\n");
+  Start();
+  ASSERT_EQ(boxes.shown.size(), 1u);
+  EXPECT_EQ(boxes.shown[0].text, QString::fromUtf8("Nouvelle base de données !"));
+}
+
 TEST_F(NoFile, SpanishShowsItsTwoLineBirthdayTitle) {
   WriteSettings("[Preferences]\r\nLanguage=Espa\xF1ol\r\n");
   TForm1& form = Start();

@@ -12,6 +12,7 @@
 
 #include "mainwindow/TKadrelWindows.h"
 #include "mainwindow/TTabListBox.h"
+#include "platform/core/FileOps.h"
 #include "support/ContactFiles.h"
 #include "support/FixedClock.h"
 #include "support/ScriptedMessageBoxes.h"
@@ -37,7 +38,7 @@ class MainWindowTest : public ::testing::Test {
 
   TForm1& Start() {
     platform = std::make_unique<Platform>(
-        Platform{boxes, modal, clock, locale, Dir() + QStringLiteral("Kadrel")});
+        Platform{boxes, modal, *files, clock, locale, Dir() + QStringLiteral("Kadrel")});
     windows = std::make_unique<TKadrelWindows>(*platform);
     return *windows->form1;
   }
@@ -57,6 +58,7 @@ class MainWindowTest : public ::testing::Test {
   QTemporaryDir folder;
   ScriptedMessageBoxes boxes;
   ScriptedModalRunner modal;
+  FileOps* files = &SystemFileOps();
   FixedClock clock;
   TLocaleInfo locale;
   std::unique_ptr<Platform> platform;

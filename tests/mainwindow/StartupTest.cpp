@@ -5,6 +5,7 @@
 
 #include "MainWindowFixture.h"
 #include "store/TextCodec.h"
+#include "support/FailingFileOps.h"
 
 namespace {
 
@@ -208,10 +209,27 @@ TEST_F(StartupTest, AFailedStepShowsTheErrorBoxAndTheWindowStillOpens) {
   EXPECT_TRUE(form.isVisible());
 }
 
+TEST_F(StartupTest, AReadFailingMidwayStillLeavesALineForEveryRecord) {
+  std::vector<RawContact> contacts;
+  for (int i = 0; i < 3000; ++i) contacts.push_back({"c" + std::to_string(i), ""});
+  WriteRawFile(DataFile(), contacts);
+  FailingFileOps failing;
+  failing.FailNth(FailingFileOps::Pread, 2, EIO);  // past the first read-ahead
+  files = &failing;
+  TForm1& form = Start();
+  EXPECT_TRUE(failing.Fired());
+  ASSERT_EQ(boxes.shown.size(), 1u);
+  EXPECT_EQ(boxes.shown[0].icon, TMsgIcon::Error);
+  EXPECT_EQ(form.ListBox1->Count(), 3000);
+  form.Button_addrec->click();
+  EXPECT_EQ(form.CurrentPosition, 3000) << "a new contact is appended, never written over one";
+  windows.reset();  // before the failing calls go
+}
+
 TEST_F(StartupTest, TheErrorBoxCaptionComesFromTheExecutableName) {
   platform = nullptr;
   QDir().mkpath(Dir() + QStringLiteral("Kadrel.dat"));
-  Platform p{boxes, modal, clock, locale, Dir() + QStringLiteral("KADREL.EXE")};
+  Platform p{boxes, modal, *files, clock, locale, Dir() + QStringLiteral("KADREL.EXE")};
   TKadrelWindows w(p);
   ASSERT_EQ(boxes.shown.size(), 1u);
   EXPECT_EQ(boxes.shown[0].caption, QStringLiteral("Kadrel"));

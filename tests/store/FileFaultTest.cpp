@@ -15,7 +15,7 @@
 #include <cstring>
 #include <functional>
 
-#include "FailingFileOps.h"
+#include "support/FailingFileOps.h"
 #include "StoreFiles.h"
 #include "platform/core/AppError.h"
 #include "store/TContactFile.h"

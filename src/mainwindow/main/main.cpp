@@ -4,6 +4,7 @@
 #include "mainwindow/TKadrelWindows.h"
 #include "platform/MessageBoxes.h"
 #include "platform/ModalRunner.h"
+#include "platform/core/FileOps.h"
 #include "platform/core/SingleInstance.h"
 
 int main(int argc, char** argv) {
@@ -20,7 +21,11 @@ int main(int argc, char** argv) {
   QtMessageBoxes messages;
   QtModalRunner modal;
   SystemClock clock;
-  Platform platform{messages, modal, clock, TLocaleInfo::FromSystem(),
+  Platform platform{messages,
+                    modal,
+                    SystemFileOps(),
+                    clock,
+                    TLocaleInfo::FromSystem(),
                     QCoreApplication::applicationFilePath()};
   TKadrelWindows windows(platform);
   QObject::connect(windows.form1.get(), &TForm1::Closed, &app, &QApplication::quit,

@@ -1,4 +1,4 @@
-#include "FailingFileOps.h"
+#include "support/FailingFileOps.h"
 
 #include <cerrno>
 
