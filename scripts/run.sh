@@ -20,7 +20,7 @@ home=${KADREL_HOME:-${XDG_DATA_HOME:-$HOME/.local/share}/kadrel}
 mkdir -p "$home"
 # Replace the executable by rename, so that a copy that is running keeps its
 # own file and the data files beside it are never touched.
-cp "$build/Kadrel" "$home/.Kadrel.new"
+cp "$build/src/Kadrel" "$home/.Kadrel.new"
 mv -f "$home/.Kadrel.new" "$home/Kadrel"
 echo "Kadrel lives in $home"
 exec "$home/Kadrel"
