@@ -6,6 +6,7 @@
 #include <csignal>
 
 #include "MainWindowFixture.h"
+#include "support/FileSizeLimit.h"
 #include "widgets/TMemo.h"
 
 namespace {
@@ -414,26 +415,6 @@ TEST_F(EditorTest, EraseAnsweredYesTwiceEndsTheProgramAndTheNextStartBeginsAfres
   ASSERT_EQ(boxes.shown.size(), 1u);
   EXPECT_EQ(boxes.shown[0].text, QStringLiteral("New data file !"));
 }
-
-// Ignores SIGXFSZ and caps the size of files this process writes.
-class FileSizeLimit {
- public:
-  explicit FileSizeLimit(rlim_t bytes) {
-    previousHandler_ = std::signal(SIGXFSZ, SIG_IGN);
-    getrlimit(RLIMIT_FSIZE, &previous_);
-    rlimit limit = previous_;
-    limit.rlim_cur = bytes;
-    setrlimit(RLIMIT_FSIZE, &limit);
-  }
-  ~FileSizeLimit() {
-    setrlimit(RLIMIT_FSIZE, &previous_);
-    std::signal(SIGXFSZ, previousHandler_);
-  }
-
- private:
-  rlimit previous_{};
-  void (*previousHandler_)(int) = nullptr;
-};
 
 TEST_F(EditorTest, AFailedWriteLeavesOneLinePerRecord) {
   WriteRawFile(DataFile(), {{"Bea", "1"}, {"Amy", "2"}});

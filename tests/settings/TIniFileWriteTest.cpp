@@ -13,6 +13,7 @@
 #include "IniFolder.h"
 #include "platform/core/AppError.h"
 #include "settings/TIniFile.h"
+#include "support/FileSizeLimit.h"
 
 namespace {
 
@@ -229,29 +230,6 @@ INSTANTIATE_TEST_SUITE_P(
                                   },
                                   true}),
     [](const ::testing::TestParamInfo<RefusalCase>& info) { return std::string(info.param.name); });
-
-// Holds the process to files of at most `bytes` bytes, with the signal that
-// would kill it turned into a plain write error, as a full disk would give.
-class FileSizeLimit {
- public:
-  explicit FileSizeLimit(rlim_t bytes) {
-    ::getrlimit(RLIMIT_FSIZE, &old_);
-    oldHandler_ = ::signal(SIGXFSZ, SIG_IGN);
-    rlimit limited = old_;
-    limited.rlim_cur = bytes;
-    EXPECT_EQ(::setrlimit(RLIMIT_FSIZE, &limited), 0);
-  }
-  ~FileSizeLimit() {
-    ::setrlimit(RLIMIT_FSIZE, &old_);
-    ::signal(SIGXFSZ, oldHandler_);
-  }
-  FileSizeLimit(const FileSizeLimit&) = delete;
-  FileSizeLimit& operator=(const FileSizeLimit&) = delete;
-
- private:
-  rlimit old_{};
-  sighandler_t oldHandler_;
-};
 
 TEST(IniWriting, WriteCutShortLeavesTheOldFileWhole) {
   IniFolder folder;

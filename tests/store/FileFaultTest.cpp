@@ -15,10 +15,11 @@
 #include <cstring>
 #include <functional>
 
-#include "support/FailingFileOps.h"
 #include "StoreFiles.h"
 #include "platform/core/AppError.h"
 #include "store/TContactFile.h"
+#include "support/FailingFileOps.h"
+#include "support/FileSizeLimit.h"
 
 namespace {
 
@@ -66,29 +67,6 @@ void ExpectNothingLost(const BookFolder& folder, const Names& before, const Name
   EXPECT_TRUE(next == before || next == after)
       << "the next start finds " << next.size() << " contacts";
 }
-
-// Ignores SIGXFSZ and caps the size of any file this process writes, the way
-// a full disk stops a write midway; restores both when it goes.
-class FileSizeLimit {
- public:
-  explicit FileSizeLimit(rlim_t bytes) {
-    getrlimit(RLIMIT_FSIZE, &saved_);
-    previous_ = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit limit = saved_;
-    limit.rlim_cur = bytes;
-    setrlimit(RLIMIT_FSIZE, &limit);
-  }
-  ~FileSizeLimit() {
-    setrlimit(RLIMIT_FSIZE, &saved_);
-    std::signal(SIGXFSZ, previous_);
-  }
-  FileSizeLimit(const FileSizeLimit&) = delete;
-  FileSizeLimit& operator=(const FileSizeLimit&) = delete;
-
- private:
-  rlimit saved_{};
-  void (*previous_)(int) = nullptr;
-};
 
 class RewriteFaults : public ::testing::TestWithParam<Rewrite> {
  protected:
