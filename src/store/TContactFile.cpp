@@ -257,11 +257,10 @@ TContactFile::TContactFile(QString programDir)
     : TContactFile(std::move(programDir), SystemFileOps()) {}
 
 TContactFile::TContactFile(QString programDir, FileOps& ops)
-    : impl_(new Impl(std::move(programDir), ops)) {}
+    : impl_(std::make_unique<Impl>(std::move(programDir), ops)) {}
 
 TContactFile::~TContactFile() {
   if (impl_->fd >= 0) impl_->ops.close(impl_->fd);
-  delete impl_;
 }
 
 QString TContactFile::FileName() const { return impl_->dataName; }

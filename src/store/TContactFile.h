@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <memory>
 #include <vector>
 
 #include "store/TContactRecord.h"
@@ -58,7 +59,7 @@ class TContactFile {
 
  private:
   struct Impl;
-  Impl* impl_;
+  std::unique_ptr<Impl> impl_;
 };
 
 // Name order of the sort: a-z folded to A-Z, every other byte as it is,
