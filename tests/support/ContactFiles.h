@@ -9,9 +9,9 @@
 // point.
 struct RawContact {
   std::string name;
-  std::string phone;
-  std::string birthday;
-  std::string address;
+  std::string phone = {};
+  std::string birthday = {};
+  std::string address = {};
 };
 
 // One 284-byte record: each field a length byte and its capacity of bytes.
