@@ -49,8 +49,6 @@ void TTabListModel::Reset(std::vector<TListLine> lines) {
   endResetModel();
 }
 
-void TTabListModel::Clear() { TakeAll(); }
-
 TTabListModel::Snapshot TTabListModel::TakeAll() {
   beginResetModel();
   Snapshot snapshot{std::move(lines_), sorted_};
@@ -201,9 +199,4 @@ void TTabListBox::SetItemIndex(int row) {
     scrollTo(index);
   }
   settingIndex_ = false;
-}
-
-QString TTabListBox::SelectedText() const {
-  const int row = ItemIndex();
-  return row < 0 ? QString() : model_->Line(row).text;
 }

@@ -41,7 +41,6 @@ class TTabListModel : public QAbstractListModel {
 
   // Replaces every line, sorted once.
   void Reset(std::vector<TListLine> lines);
-  void Clear();
   // Adds one line in its sorted place; returns its row.
   int Insert(TListLine line);
   // Puts a line in the place of row, without re-sorting.
@@ -92,7 +91,6 @@ class TTabListBox : public QListView {
   // -1 when no line is selected.
   int ItemIndex() const;
   void SetItemIndex(int row);
-  QString SelectedText() const;
 
  signals:
   // A line was chosen by the user, by mouse or keyboard.

@@ -37,9 +37,11 @@ QMessageBox::StandardButtons ToQt(TMsgButtons buttons) {
 }  // namespace
 
 TMsgResult QtMessageBoxes::Show(const MessageRequest& request) {
-  QMessageBox box(ToQt(request.icon), request.caption, request.text, ToQt(request.buttons));
+  // The program breaks its lines with a carriage return.
+  QMessageBox box(ToQt(request.icon), request.caption,
+                  QString(request.text).replace(QLatin1Char('\r'), QLatin1Char('\n')),
+                  ToQt(request.buttons));
   box.setTextFormat(Qt::PlainText);
-  box.setText(QString(request.text).replace(QLatin1Char('\r'), QLatin1Char('\n')));
   if (request.buttons == TMsgButtons::OkCancel) box.setEscapeButton(QMessageBox::Cancel);
   if (request.buttons == TMsgButtons::YesNo) box.setEscapeButton(QMessageBox::No);
   if (request.topLeft) {
