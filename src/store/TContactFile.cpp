@@ -87,7 +87,9 @@ struct TContactFile::Impl {
   QByteArray dirPath;
 
   int fd = -1;
-  mode_t dataMode = 0600;
+  // The data file as last opened: a rewrite gives its replacement the same
+  // permissions, owner and group.
+  struct stat dataStatus {};
   qint64 position = 0;
   // Taken from the size at opening and kept up to date by our own writes;
   // a change made by another program is not noticed.
@@ -115,7 +117,7 @@ struct TContactFile::Impl {
       Fail(error, dataName);
     }
     fd = opened;
-    dataMode = status.st_mode & 0777;
+    dataStatus = status;
     count = status.st_size / kSize;
     position = 0;
     bufferRecords = 0;
@@ -145,17 +147,7 @@ struct TContactFile::Impl {
 
   void WriteFully(int to, const std::uint8_t* data, std::size_t size, qint64 offset,
                   const QString& name) {
-    std::size_t done = 0;
-    while (done < size) {
-      const ssize_t put = ops.pwrite(to, data + done, size - done, offset + done);
-      if (put < 0) {
-        if (errno == EINTR) continue;
-        Fail(errno, name);
-      }
-      // A write that makes no progress is a full disk that did not say so.
-      if (put == 0) Fail(ENOSPC, name);
-      done += static_cast<std::size_t>(put);
-    }
+    if (const int error = ::WriteFully(ops, to, data, size, offset)) Fail(error, name);
   }
 
   // Exactly `records` whole records starting at `first` into `out`.
@@ -174,14 +166,7 @@ struct TContactFile::Impl {
   }
 
   void SyncFolder() {
-    const int folder = ops.open(dirPath.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0);
-    if (folder < 0) Fail(errno, dir);
-    if (ops.fsync(folder) < 0) {
-      const int error = errno;
-      ops.close(folder);
-      Fail(error, dir);
-    }
-    if (ops.close(folder) < 0) Fail(errno, dir);
+    if (const int error = ::SyncFolder(ops, dirPath.constData())) Fail(error, dir);
   }
 
   class Backup;
@@ -203,9 +188,11 @@ class TContactFile::Impl::Backup {
     fd_ = ops.open(file_.backupPath.constData(),
                    O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (fd_ < 0) file_.Fail(errno, file_.backupName);
-    // The new data file keeps the old one's permissions, whatever the umask.
-    if (ops.fchmod(fd_, file_.dataMode) < 0) {
-      const int error = errno;
+    // The new data file keeps the old one's permissions, whatever the umask,
+    // and its owner, so that a run as root leaves the user's book the user's.
+    int error = ops.fchmod(fd_, file_.dataStatus.st_mode & 0777) < 0 ? errno : 0;
+    if (error == 0) error = KeepOwner(ops, fd_, file_.dataStatus);
+    if (error != 0) {
       Discard();
       file_.Fail(error, file_.backupName);
     }

@@ -3,8 +3,9 @@
 #include <cerrno>
 
 const char* FailingFileOps::Name(Op op) {
-  static const char* const names[kOps] = {"open",  "pread",  "pwrite", "fsync",  "fstat", "stat",
-                                          "lstat", "fchmod", "close",  "rename", "unlink"};
+  static const char* const names[kOps] = {"open",  "pread",  "pwrite", "fsync",
+                                          "fstat", "stat",   "lstat",  "fchmod",
+                                          "close", "rename", "unlink", "fchown"};
   return names[op];
 }
 
@@ -87,6 +88,10 @@ int FailingFileOps::lstat(const char* path, struct stat* status) {
 
 int FailingFileOps::fchmod(int fd, mode_t mode) {
   return Hit(Fchmod) ? -1 : real_.fchmod(fd, mode);
+}
+
+int FailingFileOps::fchown(int fd, uid_t owner, gid_t group) {
+  return Hit(Fchown) ? -1 : real_.fchown(fd, owner, group);
 }
 
 int FailingFileOps::close(int fd) {

@@ -13,7 +13,21 @@
 // chosen call, to change the files under the store's feet.
 class FailingFileOps final : public FileOps {
  public:
-  enum Op { Open, Pread, Pwrite, Fsync, Fstat, Stat, Lstat, Fchmod, Close, Rename, Unlink, kOps };
+  enum Op {
+    Open,
+    Pread,
+    Pwrite,
+    Fsync,
+    Fstat,
+    Stat,
+    Lstat,
+    Fchmod,
+    Close,
+    Rename,
+    Unlink,
+    Fchown,
+    kOps
+  };
   static const char* Name(Op op);
 
   void FailNth(Op op, int nth, int error);
@@ -29,6 +43,7 @@ class FailingFileOps final : public FileOps {
   int stat(const char* path, struct stat* status) override;
   int lstat(const char* path, struct stat* status) override;
   int fchmod(int fd, mode_t mode) override;
+  int fchown(int fd, uid_t owner, gid_t group) override;
   int close(int fd) override;
   int rename(const char* from, const char* to) override;
   int unlink(const char* path) override;

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 
 namespace {
@@ -21,6 +22,7 @@ class SystemOps final : public FileOps {
   int stat(const char* path, struct stat* status) override { return ::stat(path, status); }
   int lstat(const char* path, struct stat* status) override { return ::lstat(path, status); }
   int fchmod(int fd, mode_t mode) override { return ::fchmod(fd, mode); }
+  int fchown(int fd, uid_t owner, gid_t group) override { return ::fchown(fd, owner, group); }
   int close(int fd) override { return ::close(fd); }
   int rename(const char* from, const char* to) override { return std::rename(from, to); }
   int unlink(const char* path) override { return ::unlink(path); }
@@ -31,4 +33,36 @@ class SystemOps final : public FileOps {
 FileOps& SystemFileOps() {
   static SystemOps ops;
   return ops;
+}
+
+int WriteFully(FileOps& ops, int fd, const void* data, std::size_t size, off_t offset) {
+  const auto* bytes = static_cast<const unsigned char*>(data);
+  std::size_t done = 0;
+  while (done < size) {
+    const ssize_t put =
+        ops.pwrite(fd, bytes + done, size - done, offset + static_cast<off_t>(done));
+    if (put < 0) {
+      if (errno == EINTR) continue;
+      return errno;
+    }
+    if (put == 0) return ENOSPC;
+    done += static_cast<std::size_t>(put);
+  }
+  return 0;
+}
+
+int SyncFolder(FileOps& ops, const char* folder) {
+  const int fd = ops.open(folder, O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0);
+  if (fd < 0) return errno;
+  const int synced = ops.fsync(fd) < 0 && errno != EINVAL ? errno : 0;
+  const int closed = ops.close(fd) < 0 ? errno : 0;
+  return synced != 0 ? synced : closed;
+}
+
+int KeepOwner(FileOps& ops, int fd, const struct stat& replaced) {
+  struct stat now {};
+  if (ops.fstat(fd, &now) < 0) return errno;
+  if (now.st_uid == replaced.st_uid && now.st_gid == replaced.st_gid) return 0;
+  if (ops.fchown(fd, replaced.st_uid, replaced.st_gid) < 0 && errno != EPERM) return errno;
+  return 0;
 }

@@ -3,6 +3,8 @@
 #include <sys/stat.h>
 #include <sys/types.h>
 
+#include <cstddef>
+
 // The POSIX file calls the data file goes through. Each behaves as the system
 // call of the same name: on failure it returns -1 and leaves errno set. Tests
 // put a double here that fails a chosen call, for the faults a real file
@@ -19,6 +21,7 @@ class FileOps {
   virtual int stat(const char* path, struct stat* status) = 0;
   virtual int lstat(const char* path, struct stat* status) = 0;
   virtual int fchmod(int fd, mode_t mode) = 0;
+  virtual int fchown(int fd, uid_t owner, gid_t group) = 0;
   virtual int close(int fd) = 0;
   virtual int rename(const char* from, const char* to) = 0;
   virtual int unlink(const char* path) = 0;
@@ -26,3 +29,20 @@ class FileOps {
 
 // The system's own calls; one instance for the whole program.
 FileOps& SystemFileOps();
+
+// Writes all `size` bytes at `offset`, going on after short writes and
+// interrupted calls. Returns 0, or the errno of the failure; a write that
+// makes no progress is a full disk that did not say so (ENOSPC).
+int WriteFully(FileOps& ops, int fd, const void* data, std::size_t size, off_t offset);
+
+// Puts a folder's entries (a rename, a new or removed file) on disk. Returns
+// 0 or the errno of the failure. A file system that cannot sync folders at
+// all (a virtual machine's shared folder, some network file systems) answers
+// EINVAL to every such call; there is nothing more it could do, so that counts
+// as done, as it does for the most careful databases.
+int SyncFolder(FileOps& ops, const char* folder);
+
+// Gives a file created in place of another the owner and group of the one it
+// replaces. Only root may give a file away; for anyone else the new file is
+// theirs already, so a refusal (EPERM) is no failure. Returns 0 or the errno.
+int KeepOwner(FileOps& ops, int fd, const struct stat& replaced);
