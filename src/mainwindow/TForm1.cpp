@@ -102,9 +102,16 @@ void TForm1::FormCreate() {
     // message hook to install.
     if (!systemMenuReady_) SetupSystemMenu();
 
-    if (file_->CreateIfMissing())
-      platform_.messages.Show({MessageTable[MsgNewFile], Title(), TMsgIcon::Information,
-                               TMsgButtons::Ok, kNoticePlace});
+    // A file made or restored that the system could not confirm on disk is
+    // there all the same: load it, and report the doubt once the list is right.
+    std::optional<UnconfirmedError> unconfirmed;
+    try {
+      if (file_->CreateIfMissing())
+        platform_.messages.Show({MessageTable[MsgNewFile], Title(), TMsgIcon::Information,
+                                 TMsgButtons::Ok, kNoticePlace});
+    } catch (const UnconfirmedError& error) {
+      unconfirmed = error;
+    }
 
     ClearFields();
     ListBox2->Lines()->SetCollator(platform_.locale.MakeCollator());
@@ -118,6 +125,7 @@ void TForm1::FormCreate() {
       ListBox1->SetItemIndex(0);
       ListBox1Click();
     }
+    if (unconfirmed) throw *unconfirmed;
   });
 }
 
@@ -195,14 +203,19 @@ void AppendLineKey(std::string& out, const TContactRecord& record) {
   out.append(record.Phone.value());
 }
 
+// A tab pasted into a name would shift the columns, and a line break would
+// split the row: every control character is shown as a blank. The record
+// number travels beside the line, so nothing is lost by it.
+QString Shown(std::string_view stored) {
+  QString text = FromStored(stored);
+  for (QChar& c : text)
+    if (c.category() == QChar::Other_Control) c = QLatin1Char(' ');
+  return text;
+}
+
 QString LineText(std::string_view key) {
   const std::size_t nameLength = static_cast<unsigned char>(key[0]);
-  // The record number travels beside the line, so a tab pasted into a name
-  // or phone is shown as a blank and cannot shift the columns.
-  QString name = FromStored(key.substr(1, nameLength));
-  QString phone = FromStored(key.substr(1 + nameLength));
-  return name.replace(QLatin1Char('\t'), QLatin1Char(' ')) + QLatin1Char('\t') +
-         phone.replace(QLatin1Char('\t'), QLatin1Char(' '));
+  return Shown(key.substr(1, nameLength)) + QLatin1Char('\t') + Shown(key.substr(1 + nameLength));
 }
 
 TListLine MakeLine(std::string_view key, int record) {

@@ -103,6 +103,7 @@ class TForm1 : public QWidget {
   void ConnectEditor();
   bool Edit6KeyPress(QObject* field, QKeyEvent* event);
   void SaveRecord();
+  void RefreshAfterFailedSave();
   int RowOfRecord(int record) const;
   void LoadContacts();
   void FillList(const std::string& keys, const std::vector<std::size_t>& ends);

@@ -34,6 +34,8 @@ bool TForm1::Edit6KeyPress(QObject* field, QKeyEvent* event) {
     Button_deleteClick();
     return true;
   }
+  // Tab and Shift+Tab move the focus on; they are never typed characters.
+  if (event->key() == Qt::Key_Tab || event->key() == Qt::Key_Backtab) return false;
   // Keys that type nothing (arrows, Home, Delete) are the field's own.
   const QString typed = event->text();
   if (typed.isEmpty()) return false;
@@ -141,9 +143,14 @@ void TForm1::SaveRecord() {
   if (!isNew && row < 0)
     throw AppError(QStringLiteral("The contact being changed is no longer in the list"));
 
-  // The file first: should the write fail, the list still has exactly one
-  // line per record.
-  file_->WriteAt(CurrentPosition, CurrentRecord);
+  // The file first, and on failure the list is read back from what the file
+  // then holds: new record numbers come from the number of lines.
+  try {
+    file_->WriteAt(CurrentPosition, CurrentRecord);
+  } catch (const AppError&) {
+    RefreshAfterFailedSave();
+    throw;
+  }
   TListLine line = ListLine(CurrentRecord, CurrentPosition);
   if (isNew) {
     ListBox1->Lines()->Insert(std::move(line));
@@ -174,10 +181,38 @@ void TForm1::Button_deleteClick() {
                                  TMsgButtons::OkCancel, std::nullopt});
     if (answer != TMsgResult::Ok) return;
     CurrentPosition = GetPosition(*ListBox1);
-    file_->DeleteAt(CurrentPosition, CurrentRecord);
+    try {
+      file_->DeleteAt(CurrentPosition, CurrentRecord);
+    } catch (const UnconfirmedError&) {
+      removedRecord_ = CurrentPosition;
+      ReloadList();
+      throw;
+    } catch (const AppError&) {
+      // Whatever the file now holds, the list and the record numbers follow
+      // it, and the file is open again for the next command.
+      ReloadList();
+      throw;
+    }
     removedRecord_ = CurrentPosition;
     ReloadList();
   });
+}
+
+void TForm1::RefreshAfterFailedSave() {
+  // The editor keeps what the user typed, so that the save can be tried
+  // again; only the list and the numbers are brought back in line.
+  const int selected = ListBox1->ItemIndex() >= 0 ? GetPosition(*ListBox1) : -1;
+  const bool wasNew = CurrentPosition >= ListBox1->Count();
+  const int editing = CurrentPosition;
+  Run([this] { LoadContacts(); });
+  const int count = ListBox1->Count();
+  if (wasNew || editing >= count) {
+    CurrentPosition = count;
+    if (shownRecord_ >= count) shownRecord_ = -1;
+  }
+  const int keep = CurrentPosition < count ? CurrentPosition : selected;
+  const int row = keep >= 0 ? RowOfRecord(keep) : -1;
+  ListBox1->SetItemIndex(row >= 0 ? row : 0);
 }
 
 void TForm1::Button6Click() {
@@ -189,7 +224,17 @@ void TForm1::Button6Click() {
     };
     if (!ask(MsgErase1, MsgErase2)) return;
     if (!ask(MsgEraseSure1, MsgEraseSure2)) return;
-    file_->EraseFile();
+    try {
+      file_->EraseFile();
+    } catch (const UnconfirmedError& error) {
+      // The book is gone all the same: say so, then end as the erase does.
+      ShowErrorBox(platform_.messages, Title(), error.Description());
+      close();
+      return;
+    } catch (const AppError&) {
+      ReloadList();
+      throw;
+    }
     close();
   });
 }

@@ -165,8 +165,18 @@ struct TContactFile::Impl {
     if (bufferRecords == 0) throw EndOfFileError(dataName);
   }
 
+  // After a rename or a removal: the change is made whatever this says.
   void SyncFolder() {
-    if (const int error = ::SyncFolder(ops, dirPath.constData())) Fail(error, dir);
+    if (const int error = ::SyncFolder(ops, dirPath.constData()))
+      throw UnconfirmedError(SystemError(error, dir).Description());
+  }
+
+  // What the file holds now, after a write that failed midway: a record
+  // that reached the file counts, a torn one does not.
+  void Recount() {
+    struct stat status {};
+    if (ops.fstat(fd, &status) == 0) count = status.st_size / kSize;
+    bufferRecords = 0;
   }
 
   class Backup;
@@ -319,8 +329,13 @@ void TContactFile::WriteAt(int n, const TContactRecord& current) {
   if (n < 0 || n > f.count) f.Fail(EINVAL, f.dataName);
   std::uint8_t bytes[kRecordSize];
   EncodeRecord(current, bytes);
-  f.WriteFully(f.fd, bytes, kRecordSize, n * kSize, f.dataName);
-  if (f.ops.fsync(f.fd) < 0) f.Fail(errno, f.dataName);
+  try {
+    f.WriteFully(f.fd, bytes, kRecordSize, n * kSize, f.dataName);
+    if (f.ops.fsync(f.fd) < 0) f.Fail(errno, f.dataName);
+  } catch (const AppError&) {
+    f.Recount();
+    throw;
+  }
   if (n == f.count) ++f.count;
   if (n >= f.bufferFirst && n < f.bufferFirst + f.bufferRecords) {
     std::memcpy(f.buffer.data() + (n - f.bufferFirst) * kSize, bytes, kRecordSize);

@@ -17,7 +17,8 @@ inline constexpr char kBackupFileName[] = "KADREL.BAK";
 //
 // Rewrites (DeleteAt, SortByName) build KADREL.BAK whole, fsync it, rename it
 // over Kadrel.dat and fsync the folder, so that the contacts exist whole in at
-// least one of the two files at every instant.
+// least one of the two files at every instant. A folder sync that fails after
+// the rename or a removal throws UnconfirmedError: the change is made.
 class TContactFile {
  public:
   // programDir ends with a path separator.
@@ -42,6 +43,7 @@ class TContactFile {
   void ReadAt(int n, TContactRecord& current);
   // 0 <= n <= RecordCount(); n == RecordCount() appends. Opens the file when
   // a rewrite left it closed, so the write reaches the current data file.
+  // After a failure RecordCount() is what the file then holds.
   void WriteAt(int n, const TContactRecord& current);
   // Both leave the file closed and the last record they handled in current:
   // the file's last record for a delete, the last in name order for a sort.

@@ -46,32 +46,57 @@ TEST(UsableDateFormat, OwnResultIsUsedUnchanged) {
 
 // Formats whose separator could not be told from the blanks around a number,
 // or that do not hold exactly one day, one month and one year between two
-// equal separators, give way to dd/MM/yyyy.
-const char* const kUnusable[] = {
-    "d MMM yyyy",     // the C locale
-    "dd/MM yyyy",     // two different separators, one a blank
-    "dd/MM-yyyy",     // two different separators
-    "EEEE d MMMM",    // no year
-    "yyyy. MM. dd.",  // a separator of two characters
-    "dd--MM--yy",     // a doubled separator
-    "dd/MM/yyyy/",    // a trailing separator
-    "/dd/MM/yyyy",    // a leading separator
-    "d.M.yy.",        // a trailing full stop
-    "dd/MM",          // no year
-    "dd/dd/yyyy",     // no month
-    "ddMMyyyy",       // no separators
-    "ddXMMXyyyy",     // a letter as the separator
-    "dd'MM'yyyy",     // a quote opens literal text in a format
-    "dd\tMM\tyyyy",   // a tab is a blank
-    "",
+// equal separators, give way to a slash, in the order the locale writes the
+// fields.
+struct UnusableCase {
+  const char* localeFormat;
+  const char* format;
 };
 
-TEST(UsableDateFormat, FallsBackToDayMonthYearWithSlash) {
-  for (const char* localeFormat : kUnusable) {
-    SCOPED_TRACE(localeFormat);
-    const UsableDateFormat usable = MakeUsableDateFormat(QString::fromUtf8(localeFormat));
-    EXPECT_EQ(usable.format, QStringLiteral("dd/MM/yyyy"));
+const UnusableCase kUnusable[] = {
+    {"d MMM yyyy", "dd/MM/yyyy"},     // the C locale
+    {"dd/MM yyyy", "dd/MM/yyyy"},     // two different separators, one a blank
+    {"dd/MM-yyyy", "dd/MM/yyyy"},     // two different separators
+    {"EEEE d MMMM", "dd/MM/yyyy"},    // no year
+    {"yyyy. MM. dd.", "yyyy/MM/dd"},  // a separator of two characters (Hungarian)
+    {"yy. M. d.", "yyyy/MM/dd"},      // the same, Korean
+    {"y. MM. dd.", "yyyy/MM/dd"},     // one letter for the year
+    {"M d, yyyy", "MM/dd/yyyy"},      // month first with a comma
+    {"dd--MM--yy", "dd/MM/yyyy"},     // a doubled separator
+    {"dd/MM/yyyy/", "dd/MM/yyyy"},    // a trailing separator
+    {"/dd/MM/yyyy", "dd/MM/yyyy"},    // a leading separator
+    {"d.M.yy.", "dd/MM/yyyy"},        // a trailing full stop
+    {"dd/MM", "dd/MM/yyyy"},          // no year
+    {"MM/dd", "MM/dd/yyyy"},          // no year, month first
+    {"dd/dd/yyyy", "dd/MM/yyyy"},     // no month
+    {"ddMMyyyy", "dd/MM/yyyy"},       // no separators
+    {"yyyyMMdd", "yyyy/MM/dd"},       // no separators, year first
+    {"ddXMMXyyyy", "dd/MM/yyyy"},     // a letter as the separator
+    {"dd'MM'yyyy", "dd/MM/yyyy"},     // a quote opens literal text in a format
+    {"dd\tMM\tyyyy", "dd/MM/yyyy"},   // a tab is a blank
+    {"", "dd/MM/yyyy"},
+};
+
+TEST(UsableDateFormat, FallsBackToASlashInTheLocaleOrder) {
+  for (const UnusableCase& c : kUnusable) {
+    SCOPED_TRACE(c.localeFormat);
+    const UsableDateFormat usable = MakeUsableDateFormat(QString::fromUtf8(c.localeFormat));
+    EXPECT_EQ(usable.format, QString::fromUtf8(c.format));
     EXPECT_EQ(usable.separator, QLatin1Char('/'));
+  }
+}
+
+TEST(UsableDateFormat, FieldsInAnOddOrderTakeTheNearestOfTheThreeOrders) {
+  const FormatCase cases[] = {
+      {"yyyy-dd-MM", "yyyy-MM-dd", '-'},
+      {"MM.yyyy.dd", "MM.dd.yyyy", '.'},
+      {"dd.yyyy.MM", "dd.MM.yyyy", '.'},
+  };
+  for (const FormatCase& c : cases) {
+    SCOPED_TRACE(c.localeFormat);
+    const UsableDateFormat usable = MakeUsableDateFormat(QString::fromUtf8(c.localeFormat));
+    EXPECT_EQ(usable.format, QString::fromUtf8(c.format));
+    EXPECT_EQ(usable.separator, QLatin1Char(c.separator));
   }
 }
 
@@ -96,7 +121,8 @@ TEST(TLocaleInfo, FromLocaleTakesTheShortFormatAndTheShortMonthNames) {
       {QLocale(QLocale::German, QLocale::Germany), "dd.MM.yyyy", '.'},
       {QLocale(QLocale::Swedish, QLocale::Sweden), "yyyy-MM-dd", '-'},
       {QLocale::c(), "dd/MM/yyyy", '/'},
-      {QLocale(QLocale::Hungarian, QLocale::Hungary), "dd/MM/yyyy", '/'},
+      {QLocale(QLocale::Hungarian, QLocale::Hungary), "yyyy/MM/dd", '/'},
+      {QLocale(QLocale::Korean, QLocale::SouthKorea), "yyyy/MM/dd", '/'},
   };
   for (const LocaleCase& c : cases) {
     SCOPED_TRACE(c.locale.name().toStdString());
@@ -125,6 +151,18 @@ TEST(TLocaleInfo, EveryKnownLocaleGivesAUsableDateFormat) {
     EXPECT_EQ(info.shortDateFormat.count(QLatin1Char('y')), 4);
     EXPECT_EQ(info.shortDateFormat.count(info.dateSeparator), 2);
     EXPECT_EQ(info.shortMonthNames.size(), 12);
+    // Only three orders exist, and a year-first locale stays year-first.
+    QString order;
+    for (const QChar c : info.shortDateFormat)
+      if (!order.endsWith(c) && QStringLiteral("dMy").contains(c)) order += c;
+    EXPECT_TRUE(order == QStringLiteral("dMy") || order == QStringLiteral("Mdy") ||
+                order == QStringLiteral("yMd"))
+        << order.toStdString();
+    const QString own = locale.dateFormat(QLocale::ShortFormat);
+    const qsizetype year = own.indexOf(QLatin1Char('y'));
+    const bool yearFirst =
+        year >= 0 && year < own.indexOf(QLatin1Char('d')) && year < own.indexOf(QLatin1Char('M'));
+    EXPECT_EQ(order == QStringLiteral("yMd"), yearFirst);
   }
 }
 

@@ -5,7 +5,9 @@
 // next start must find each contact exactly once, in the old book or the new.
 #include <gtest/gtest.h>
 #include <QDir>
+#include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <map>
 
@@ -36,8 +38,9 @@ struct DriverRun {
   QString output;
 };
 
-DriverRun RunDriver(const QString& dir, const QStringList& operation, const QString& inject) {
-  QStringList args{"-f", "-o", "/dev/null", "-e", "trace=" + TraceSet()};
+DriverRun RunDriver(const QString& dir, const QStringList& operation, const QString& inject,
+                    const QString& traceFile = QStringLiteral("/dev/null")) {
+  QStringList args{"-f", "-o", traceFile, "-e", "trace=" + TraceSet()};
   // Only calls on our files count, so the loader's and the sanitizer's own
   // start-up calls neither take kills nor slow the count down.
   for (const QString& path : {dir, dir + "/Kadrel.dat", dir + "/KADREL.BAK"}) args << "-P" << path;
@@ -60,6 +63,26 @@ DriverRun RunDriver(const QString& dir, const QStringList& operation, const QStr
   run.killed = process.exitStatus() == QProcess::CrashExit ||
                (process.exitStatus() == QProcess::NormalExit && process.exitCode() == 128 + 9);
   return run;
+}
+
+// The calls a trace shows on the descriptor that KADREL.BAK was opened as.
+QStringList BackupCalls(const QString& traceFile) {
+  QFile file(traceFile);
+  if (!file.open(QIODevice::ReadOnly)) return {};
+  const QString text = QString::fromLocal8Bit(file.readAll());
+  const QRegularExpression opened(QStringLiteral("open\\w*\\(.*KADREL\\.BAK\".*\\) = (\\d+)"));
+  const QRegularExpressionMatch found = opened.match(text);
+  if (!found.hasMatch()) return {};
+  const QString fd = found.captured(1);
+  QStringList calls;
+  const QRegularExpression onFd(QStringLiteral("(\\w+)\\(") + fd + QStringLiteral("[,)]"));
+  for (const QString& line : text.mid(found.capturedEnd()).split('\n')) {
+    const QRegularExpressionMatch call = onFd.match(line);
+    if (call.hasMatch()) calls << call.captured(1);
+    // Once closed, the number may be reused for another file.
+    if (call.hasMatch() && call.captured(1) == QStringLiteral("close")) break;
+  }
+  return calls;
 }
 
 struct Operation {
@@ -91,6 +114,19 @@ TEST(StoreCrash, AKillAtAnyCallOfADeleteOrASortLosesNothing) {
       }
       ASSERT_TRUE(plain.completed) << plain.output.toStdString();
       ASSERT_EQ(NamesAtNextStart(folder.Dir()), operation.after);
+    }
+    {
+      // The filter names KADREL.BAK before it exists: the calls on its
+      // descriptor must be traced all the same, or they are never killed.
+      BookFolder folder;
+      folder.WriteBook(kBook);
+      const QString dir = QDir(folder.Dir()).canonicalPath();
+      const QString trace = dir + "/trace.txt";
+      ASSERT_TRUE(RunDriver(dir, operation.arguments, {}, trace).completed);
+      const QStringList calls = BackupCalls(trace);
+      for (const char* call : {"fchmod", "pwrite64", "fsync", "close"})
+        EXPECT_TRUE(calls.contains(call))
+            << call << " on the backup is not traced: " << calls.join(' ').toStdString();
     }
 
     std::map<std::string, int> kills;

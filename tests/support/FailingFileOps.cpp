@@ -72,7 +72,15 @@ ssize_t FailingFileOps::pwrite(int fd, const void* buffer, size_t count, off_t o
   return real_.pwrite(fd, buffer, count, offset);
 }
 
-int FailingFileOps::fsync(int fd) { return Hit(Fsync) ? -1 : real_.fsync(fd); }
+int FailingFileOps::fsync(int fd) {
+  if (Hit(Fsync)) return -1;
+  struct stat status {};
+  if (folderSyncError_ != 0 && real_.fstat(fd, &status) == 0 && S_ISDIR(status.st_mode)) {
+    errno = folderSyncError_;
+    return -1;
+  }
+  return real_.fsync(fd);
+}
 
 int FailingFileOps::fstat(int fd, struct stat* status) {
   return Hit(Fstat) ? -1 : real_.fstat(fd, status);

@@ -33,6 +33,10 @@ class FailingFileOps final : public FileOps {
   void FailNth(Op op, int nth, int error);
   void ShortWriteNth(int nth, int error);
   void BeforeNth(Op op, int nth, std::function<void()> hook);
+  // Every fsync of a folder fails with `error`, as on a file system that
+  // cannot sync folders (EINVAL) or a failing disk (EIO); 0 stops it. Stays
+  // on when another fault is armed.
+  void FailFolderSyncs(int error) { folderSyncError_ = error; }
   bool Fired() const { return fired_; }
 
   int open(const char* path, int flags, mode_t mode) override;
@@ -63,4 +67,5 @@ class FailingFileOps final : public FileOps {
   bool shortDone_ = false;
   bool fired_ = false;
   std::function<void()> hook_;
+  int folderSyncError_ = 0;
 };

@@ -16,6 +16,14 @@ class AppError : public std::runtime_error {
   QString description_;
 };
 
+// A change that was made, but that the system could not confirm is on disk:
+// the folder's entries failed to sync after a rename or a removal. The caller
+// must take the change as done.
+class UnconfirmedError : public AppError {
+ public:
+  using AppError::AppError;
+};
+
 // An error from a failed system call: the description is the system's text
 // for errno, followed by the file the step worked on.
 AppError SystemError(int errnoValue, const QString& fileName);

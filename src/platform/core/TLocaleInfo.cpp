@@ -6,12 +6,38 @@ bool IsDateLetter(QChar c) {
   return c == QLatin1Char('d') || c == QLatin1Char('M') || c == QLatin1Char('y');
 }
 
+// The three orders a birthday can be typed in, taken from where the locale's
+// format puts the year, the day and the month first.
+QString FieldOrder(const QString& format) {
+  const qsizetype day = format.indexOf(QLatin1Char('d'));
+  const qsizetype month = format.indexOf(QLatin1Char('M'));
+  const qsizetype year = format.indexOf(QLatin1Char('y'));
+  const auto before = [](qsizetype a, qsizetype b) { return a >= 0 && (b < 0 || a < b); };
+  if (before(year, day) && before(year, month)) return QStringLiteral("yMd");
+  if (month >= 0 && !before(day, month)) return QStringLiteral("Mdy");
+  return QStringLiteral("dMy");
+}
+
+QString Written(const QString& order, QChar separator) {
+  QString out;
+  for (const QChar field : order) {
+    if (!out.isEmpty()) out += separator;
+    out += field == QLatin1Char('y') ? QStringLiteral("yyyy") : QString(2, field);
+  }
+  return out;
+}
+
+bool IsUsableSeparator(QChar c) {
+  return !c.isSpace() && !c.isLetterOrNumber() && c != QLatin1Char('\'');
+}
+
 }  // namespace
 
 UsableDateFormat MakeUsableDateFormat(const QString& localeShortFormat) {
-  const UsableDateFormat fallback{QStringLiteral("dd/MM/yyyy"), QLatin1Char('/')};
-  // Usable: three fields of one letter each (day, month, year in any order)
-  // between two equal one-character punctuation separators.
+  const QString order = FieldOrder(localeShortFormat);
+  const UsableDateFormat fallback{Written(order, QLatin1Char('/')), QLatin1Char('/')};
+  // Usable as it is: three fields of one letter each, in one of the three
+  // orders, between two equal one-character punctuation separators.
   QString fields;
   QString separators;
   QString out;
@@ -29,15 +55,13 @@ UsableDateFormat MakeUsableDateFormat(const QString& localeShortFormat) {
     }
     i += run;
   }
-  if (fields.size() != 3 || separators.size() != 2 || separators[0] != separators[1])
+  if (fields.size() != 3 || separators.size() != 2 || separators[0] != separators[1] ||
+      !IsUsableSeparator(separators[0]))
     return fallback;
-  if (!fields.contains(QLatin1Char('d')) || !fields.contains(QLatin1Char('M')) ||
-      !fields.contains(QLatin1Char('y')))
-    return fallback;
-  const QChar separator = separators[0];
-  if (separator.isSpace() || separator.isLetterOrNumber() || separator == QLatin1Char('\''))
-    return fallback;
-  return {out, separator};
+  // A known separator with fields in another order (or one missing) still
+  // keeps the separator.
+  if (fields != order) return {Written(order, separators[0]), separators[0]};
+  return {out, separators[0]};
 }
 
 TLocaleInfo TLocaleInfo::FromLocale(const QLocale& locale) {
@@ -49,7 +73,11 @@ TLocaleInfo TLocaleInfo::FromLocale(const QLocale& locale) {
 }
 
 QCollator TLocaleInfo::MakeCollator() const {
-  QCollator collator(collationLocale);
+  // With no locale set (C, POSIX, C.UTF-8) Qt orders by code points: capitals
+  // before small letters, accented names after z. English collation is the
+  // plain alphabetical order such a user expects.
+  const bool plain = collationLocale.language() == QLocale::C;
+  QCollator collator(plain ? QLocale(QLocale::English, QLocale::UnitedStates) : collationLocale);
   collator.setCaseSensitivity(Qt::CaseInsensitive);
   collator.setNumericMode(false);
   return collator;
