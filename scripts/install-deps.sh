@@ -9,6 +9,7 @@ packages=(
   libgtest-dev libgmock-dev
   fonts-dejavu-core fonts-liberation
   strace xvfb xauth
+  util-linux  # setpriv, for the tests that root must run unprivileged
 )
 
 missing=()

@@ -14,6 +14,7 @@
 #include "platform/core/AppError.h"
 #include "settings/TIniFile.h"
 #include "support/FileSizeLimit.h"
+#include "support/Unprivileged.h"
 
 namespace {
 
@@ -178,9 +179,7 @@ class RefusedWrite : public ::testing::TestWithParam<RefusalCase> {};
 
 TEST_P(RefusedWrite, FailsWithTheFilesFullPath) {
   const RefusalCase& c = GetParam();
-  if (c.permissionBased && ::geteuid() == 0) {
-    GTEST_SKIP() << "running as root, which permission bits do not stop";
-  }
+  if (c.permissionBased && RunUnprivilegedIfRoot()) return;
   IniFolder folder;
   QString path = folder.Path();
   c.arrange(folder, path);
@@ -199,36 +198,39 @@ TEST_P(RefusedWrite, FailsWithTheFilesFullPath) {
 
 INSTANTIATE_TEST_SUITE_P(
     Faults, RefusedWrite,
-    ::testing::Values(RefusalCase{"DirectoryInTheWay",
-                                  [](const IniFolder& folder, QString&) {
-                                    ASSERT_TRUE(QDir().mkdir(folder.Path()));
-                                  },
-                                  false},
-                      RefusalCase{"MissingFolder",
-                                  [](const IniFolder& folder, QString& path) {
-                                    path = folder.Dir() + "missing/Kadrel.INI";
-                                  },
-                                  false},
-                      RefusalCase{"FileInPlaceOfTheFolder",
-                                  [](const IniFolder& folder, QString& path) {
-                                    folder.Put("not a folder");
-                                    path = folder.Path() + "/Kadrel.INI";
-                                  },
-                                  false},
-                      RefusalCase{"ReadOnlyFolder",
-                                  [](const IniFolder& folder, QString&) {
-                                    folder.Put("[Preferences]\r\nComPort=2\r\n");
-                                    ASSERT_TRUE(QFile::setPermissions(
-                                        folder.Dir(), QFile::ReadOwner | QFile::ExeOwner));
-                                  },
-                                  true},
-                      RefusalCase{"ReadOnlyFile",
-                                  [](const IniFolder& folder, QString&) {
-                                    folder.Put("[Preferences]\r\nComPort=2\r\n");
-                                    ASSERT_TRUE(
-                                        QFile::setPermissions(folder.Path(), QFile::ReadOwner));
-                                  },
-                                  true}),
+    ::testing::Values(
+        RefusalCase{
+            "DirectoryInTheWay",
+            [](const IniFolder& folder, QString&) { ASSERT_TRUE(QDir().mkdir(folder.Path())); },
+            false},
+        RefusalCase{"MissingFolder",
+                    [](const IniFolder& folder, QString& path) {
+                      path = folder.Dir() + "missing/Kadrel.INI";
+                    },
+                    false},
+        RefusalCase{"FileInPlaceOfTheFolder",
+                    [](const IniFolder& folder, QString& path) {
+                      folder.Put("not a folder");
+                      path = folder.Path() + "/Kadrel.INI";
+                    },
+                    false},
+        RefusalCase{"ReadOnlyFolder",
+                    [](const IniFolder& folder, QString&) {
+                      folder.Put("[Preferences]\r\nComPort=2\r\n");
+                      ASSERT_TRUE(
+                          QFile::setPermissions(folder.Dir(), QFile::ReadOwner | QFile::ExeOwner));
+                      ASSERT_NE(::access(QFile::encodeName(folder.Dir()).constData(), W_OK), 0)
+                          << "the folder still takes new files";
+                    },
+                    true},
+        RefusalCase{"ReadOnlyFile",
+                    [](const IniFolder& folder, QString&) {
+                      folder.Put("[Preferences]\r\nComPort=2\r\n");
+                      ASSERT_TRUE(QFile::setPermissions(folder.Path(), QFile::ReadOwner));
+                      ASSERT_NE(::access(QFile::encodeName(folder.Path()).constData(), W_OK), 0)
+                          << "the file can still be written";
+                    },
+                    true}),
     [](const ::testing::TestParamInfo<RefusalCase>& info) { return std::string(info.param.name); });
 
 TEST(IniWriting, WriteCutShortLeavesTheOldFileWhole) {

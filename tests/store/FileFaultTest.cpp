@@ -20,6 +20,7 @@
 #include "store/TContactFile.h"
 #include "support/FailingFileOps.h"
 #include "support/FileSizeLimit.h"
+#include "support/Unprivileged.h"
 
 namespace {
 
@@ -140,10 +141,7 @@ TEST_P(RewriteFaults, ALinkPlantedBeforeTheBackupIsCreatedIsNeitherFollowedNorRe
 }
 
 TEST_P(RewriteFaults, AReadOnlyFolderStopsTheRewrite) {
-  if (geteuid() == 0) {
-    GTEST_SKIP() << "root writes into read-only folders; the full disk, the folders in the "
-                    "way and the failing calls cover these steps";
-  }
+  if (RunUnprivilegedIfRoot()) return;
   ASSERT_EQ(::chmod(folder.Dir().toStdString().c_str(), 0555), 0);
   TContactFile file(folder.Dir());
   const std::optional<QString> error = Failure([&] { RunRewrite(GetParam(), file); });
@@ -325,7 +323,7 @@ TEST(StoreStartFaults, ADataFileThatCannotBeLookedAtIsNotReplacedByAnEmptyOne) {
 }
 
 TEST(StoreStartFaults, ADataFileInAReadOnlyFolderCannotBeCreated) {
-  if (geteuid() == 0) GTEST_SKIP() << "root creates files in read-only folders";
+  if (RunUnprivilegedIfRoot()) return;
   BookFolder folder;
   ASSERT_EQ(::chmod(folder.Dir().toStdString().c_str(), 0555), 0);
   TContactFile file(folder.Dir());
