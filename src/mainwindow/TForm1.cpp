@@ -11,6 +11,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QShortcut>
+#include <QWindow>
 #include <string>
 
 #include "dialogs/TFormAbout.h"
@@ -177,16 +178,30 @@ void TForm1::Main_Language() {
 }
 
 void TForm1::SetupSystemMenu() {
-  // Window managers keep their own window menu, so the program offers its
-  // own on Alt+Space, with the About item below Close.
+  // Desktop window managers keep Alt+Space for their own window menu; this
+  // one serves sessions without a window manager. The window has a fixed
+  // size, so there is nothing to maximise or size.
   windowMenu_ = new QMenu(this);
   windowMenu_->setObjectName(QStringLiteral("SystemMenu"));
-  windowMenu_->addAction(tr("Mi&nimize"), this, &QWidget::showMinimized);
-  windowMenu_->addAction(tr("&Close"), this, &QWidget::close);
+  const auto item = [this](const char* name, const QString& text, auto&& slot) {
+    QAction* action = windowMenu_->addAction(text, this, std::forward<decltype(slot)>(slot));
+    action->setObjectName(QString::fromLatin1(name));
+    return action;
+  };
+  QAction* restore = item("SystemRestore", tr("&Restore"), &QWidget::showNormal);
+  item("SystemMove", tr("&Move"), [this] {
+    // Only the window system can move a window; where it refuses, the window stays.
+    if (QWindow* window = windowHandle()) window->startSystemMove();
+  });
+  item("SystemMinimize", tr("Mi&nimize"), &QWidget::showMinimized);
+  item("SystemClose", tr("&Close"), &QWidget::close);
   windowMenu_->addSeparator();
-  QAction* about = windowMenu_->addAction(MessageTable[MsgAbout]);
+  QAction* about = item("SystemAbout", MessageTable[MsgAbout], [this] { PopAbout1Click(); });
   about->setData(kAboutCommand);
-  connect(about, &QAction::triggered, this, [this] { PopAbout1Click(); });
+  // Only a minimised window has anything to restore.
+  const auto updateRestore = [this, restore] { restore->setEnabled(isMinimized()); };
+  updateRestore();
+  connect(windowMenu_, &QMenu::aboutToShow, restore, updateRestore);
   auto* shortcut = new QShortcut(QKeySequence(Qt::ALT | Qt::Key_Space), this);
   connect(shortcut, &QShortcut::activated, this,
           [this] { windowMenu_->popup(mapToGlobal(QPoint(0, 0))); });

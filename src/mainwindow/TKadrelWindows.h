@@ -1,5 +1,6 @@
 #pragma once
 
+#include <initializer_list>
 #include <memory>
 
 #include "birthdays/TForm3.h"
@@ -7,6 +8,7 @@
 #include "mainwindow/TForm1.h"
 #include "settings/dialog/TForm4.h"
 #include "telephony/TForm2.h"
+#include "widgets/ProgramIcon.h"
 
 // The five windows of a run, created in their fixed order: the main window
 // (whose start-up runs while it is built), the month dialog, the preferences
@@ -20,6 +22,12 @@ struct TKadrelWindows {
         about(std::make_unique<TFormAbout>(form1.get())),
         form2(std::make_unique<TForm2>(form1.get())) {
     form1->SetDialogs(form3.get(), form4.get(), about.get(), form2.get());
+    // Each window carries the icon itself, so it does not depend on what the
+    // application was given.
+    const QIcon icon = ProgramIcon();
+    for (QWidget* window : std::initializer_list<QWidget*>{form1.get(), form3.get(), form4.get(),
+                                                           about.get(), form2.get()})
+      window->setWindowIcon(icon);
   }
 
   // Dialogs are children of the main window and go first.

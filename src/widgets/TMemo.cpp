@@ -5,6 +5,13 @@
 
 TMemo::TMemo(QWidget* parent) : QPlainTextEdit(parent) {
   setTabChangesFocus(true);
+  // Lines wrap at the field's width, so only the height can run out; the
+  // scroll bar comes when it does. The narrow inset of a classic memo lets a
+  // field two lines high show two lines without one.
+  setLineWrapMode(QPlainTextEdit::WidgetWidth);
+  setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+  document()->setDocumentMargin(2);
   connect(this, &QPlainTextEdit::textChanged, this, &TMemo::EnforceLimit);
 }
 

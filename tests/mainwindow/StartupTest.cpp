@@ -244,9 +244,9 @@ TEST_F(StartupTest, FiveReloadsKeepExactlyOneAboutItem) {
     if (action->data().toInt() == TForm1::kAboutCommand) ++about;
   EXPECT_EQ(about, 1);
   const QList<QAction*> actions = form.WindowMenu()->actions();
-  ASSERT_EQ(actions.size(), 4);
-  EXPECT_TRUE(actions[2]->isSeparator());
-  EXPECT_EQ(actions[3]->text(), QStringLiteral("&About..."));
+  ASSERT_EQ(actions.size(), 6);
+  EXPECT_TRUE(actions[4]->isSeparator());
+  EXPECT_EQ(actions[5]->text(), QStringLiteral("&About..."));
 }
 
 TEST_F(StartupTest, TheWindowMenusAboutItemOpensTheAboutBoxOnce) {

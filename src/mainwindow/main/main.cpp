@@ -6,12 +6,15 @@
 #include "platform/ModalRunner.h"
 #include "platform/core/FileOps.h"
 #include "platform/core/SingleInstance.h"
+#include "widgets/ProgramIcon.h"
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
   // Another copy running: end at once, silently.
   SingleInstance instance(QStringLiteral("MyKadrel"));
   if (!instance.Acquire()) return 0;
+  // Set for the whole application, so that message boxes carry it too.
+  QApplication::setWindowIcon(ProgramIcon());
 
   // The layout was drawn for MS Sans Serif; take the nearest narrow sans.
   QFont::insertSubstitutions(
