@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <QCollator>
+#include <QCoreApplication>
 #include <QLocale>
+#include <QProcess>
 #include <QString>
 #include <QStringList>
 #include <algorithm>
@@ -202,6 +204,70 @@ TEST(TLocaleInfo, CollatorPutsAccentedNamesWithTheirLetter) {
     EXPECT_EQ(names, (QStringList{QString::fromUtf8("Edgar"), QString::fromUtf8("Élodie"),
                                   QString::fromUtf8("Frank"), QString::fromUtf8("Otto"),
                                   QString::fromUtf8("Özil"), QString::fromUtf8("Zé")}));
+  }
+}
+
+// The lists sort by sort keys, which Qt builds from raw code points when no
+// locale is set: capitals first and accented names after z. Every locale,
+// the plain C one included, must sort letters alike whatever their case, and
+// accented letters beside their base letter.
+QStringList SortedByKeys(QStringList names, const QCollator& collator) {
+  std::sort(names.begin(), names.end(), [&](const QString& a, const QString& b) {
+    return collator.sortKey(a).compare(collator.sortKey(b)) < 0;
+  });
+  return names;
+}
+
+const QStringList kMixed{QStringLiteral("Zoe"),      QStringLiteral("bob"),
+                         QString::fromUtf8("émile"), QStringLiteral("Carol"),
+                         QStringLiteral("alfred"),   QStringLiteral("Alice"),
+                         QStringLiteral("zed")};
+const QStringList kAlphabetical{QStringLiteral("alfred"),   QStringLiteral("Alice"),
+                                QStringLiteral("bob"),      QStringLiteral("Carol"),
+                                QString::fromUtf8("émile"), QStringLiteral("zed"),
+                                QStringLiteral("Zoe")};
+
+TEST(TLocaleInfo, SortKeysIgnoreCaseAndKeepAccentsWithTheirLetter) {
+  const QLocale locales[] = {QLocale::c(), QLocale(QLocale::English, QLocale::UnitedStates),
+                             QLocale(QLocale::Portuguese, QLocale::Portugal),
+                             QLocale(QLocale::French, QLocale::France)};
+  for (const QLocale& locale : locales) {
+    SCOPED_TRACE(locale.name().toStdString());
+    EXPECT_EQ(SortedByKeys(kMixed, TLocaleInfo::FromLocale(locale).MakeCollator()), kAlphabetical);
+  }
+}
+
+// Run in a copy of this program started with the environment below.
+TEST(TLocaleInfo, SystemLocaleChild) {
+  if (!qEnvironmentVariableIsSet("KADREL_TEST_OWN_LOCALE")) GTEST_SKIP() << "run by the next test";
+  EXPECT_EQ(SortedByKeys(kMixed, TLocaleInfo::FromSystem().MakeCollator()), kAlphabetical);
+}
+
+TEST(TLocaleInfo, ListsSortAlphabeticallyWithTheLocaleVariablesCleared) {
+  const QStringList settings[] = {{},
+                                  {QStringLiteral("LANG=C")},
+                                  {QStringLiteral("LC_ALL=C")},
+                                  {QStringLiteral("LC_ALL=C.UTF-8")},
+                                  {QStringLiteral("LANG=POSIX"), QStringLiteral("LC_COLLATE=C")}};
+  for (const QStringList& variables : settings) {
+    SCOPED_TRACE(variables.join(' ').toStdString());
+    QProcessEnvironment env;
+    for (const char* kept : {"PATH", "HOME", "ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS"})
+      if (qEnvironmentVariableIsSet(kept)) env.insert(kept, qEnvironmentVariable(kept));
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    env.insert("KADREL_TEST_OWN_LOCALE", "1");
+    for (const QString& variable : variables)
+      env.insert(variable.section('=', 0, 0), variable.section('=', 1));
+    QProcess child;
+    child.setProcessEnvironment(env);
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    child.start(QCoreApplication::applicationFilePath(),
+                {QStringLiteral("--gtest_filter=TLocaleInfo.SystemLocaleChild")});
+    ASSERT_TRUE(child.waitForFinished(60000));
+    const QString output = QString::fromLocal8Bit(child.readAll());
+    EXPECT_EQ(child.exitCode(), 0) << output.toStdString();
+    EXPECT_TRUE(output.contains(QStringLiteral("[       OK ] TLocaleInfo.SystemLocaleChild")))
+        << output.toStdString();
   }
 }
 

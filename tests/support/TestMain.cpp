@@ -1,11 +1,24 @@
 #include <gtest/gtest.h>
 #include <QApplication>
 
+#include <cstdlib>
+
+// The sanitizers read their options before main runs; these are the defaults
+// the variables of the same names can still override.
+extern "C" const char* __asan_default_options() { return "detect_leaks=1:abort_on_error=0"; }
+extern "C" const char* __ubsan_default_options() { return "print_stacktrace=1:halt_on_error=1"; }
+// Caches the font and graphics libraries keep for the life of the process.
+extern "C" const char* __lsan_default_suppressions() {
+  return "leak:libfontconfig\nleak:libQt6Gui\nleak:libglib\n";
+}
+
 // Every test program gets a QApplication on the offscreen platform, so that
-// tests of real widgets and of plain classes share one main.
+// tests of real widgets and of plain classes share one main. The locale is
+// fixed for the run, whatever the machine has; tests that are about the
+// locale set their own, or start a copy with KADREL_TEST_OWN_LOCALE set.
 int main(int argc, char** argv) {
-  qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen")
-                                                                  : qgetenv("QT_QPA_PLATFORM"));
+  if (qgetenv("QT_QPA_PLATFORM").isEmpty()) qputenv("QT_QPA_PLATFORM", "offscreen");
+  if (!qEnvironmentVariableIsSet("KADREL_TEST_OWN_LOCALE")) ::setenv("LC_ALL", "C.UTF-8", 1);
   QApplication app(argc, argv);
   ::testing::InitGoogleTest(&argc, argv);
   return RUN_ALL_TESTS();
