@@ -184,6 +184,16 @@ void TTabListBox::SetLineHeight(int pixels) {
   doItemsLayout();
 }
 
+QItemSelectionModel::SelectionFlags TTabListBox::selectionCommand(const QModelIndex& index,
+                                                                  const QEvent* event) const {
+  const QItemSelectionModel::SelectionFlags command = QListView::selectionCommand(index, event);
+  // Show detail, Enter and Delete all act on the chosen line; a gesture that
+  // would leave none chosen would leave them doing nothing.
+  if (!index.isValid() || command & (QItemSelectionModel::Deselect | QItemSelectionModel::Toggle))
+    return QItemSelectionModel::NoUpdate;
+  return command;
+}
+
 int TTabListBox::ItemIndex() const {
   const QModelIndexList selected = selectionModel()->selectedIndexes();
   return selected.isEmpty() ? -1 : selected.first().row();

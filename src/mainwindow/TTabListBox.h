@@ -75,7 +75,10 @@ class TTabListModel : public QAbstractListModel {
 
 // The list control of the contact list and of the result list: a plain
 // single-selection list whose lines expand tab characters at tab stops given
-// in dialog units (a quarter of the font's average character width).
+// in dialog units (a quarter of the font's average character width). While it
+// has lines, the user can move the selection but never drop it: a click on
+// empty space or a ctrl-click on the chosen line leaves it chosen. Only the
+// program clears it, through SetItemIndex(-1).
 class TTabListBox : public QListView {
   Q_OBJECT
  public:
@@ -95,6 +98,10 @@ class TTabListBox : public QListView {
  signals:
   // A line was chosen by the user, by mouse or keyboard.
   void Clicked();
+
+ protected:
+  QItemSelectionModel::SelectionFlags selectionCommand(
+      const QModelIndex& index, const QEvent* event = nullptr) const override;
 
  private:
   TTabListModel* model_;
