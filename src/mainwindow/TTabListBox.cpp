@@ -106,6 +106,38 @@ void TTabListModel::ReplaceAt(int row, TListLine line) {
   emit dataChanged(index(row), index(row));
 }
 
+int TabStops::AtOrAfter(int x) const {
+  const auto stop = std::lower_bound(set.begin(), set.end(), std::max(x, 1));
+  if (stop != set.end()) return *stop;
+  const int step = std::max(interval, 1);
+  const int from = std::max(x, set.empty() ? 1 : set.back() + 1);
+  return (from + step - 1) / step * step;
+}
+
+std::vector<ColumnPlace> LayOutColumns(const std::vector<int>& widths, const TabStops& stops,
+                                       int gap, int available) {
+  const std::size_t count = widths.size();
+  std::vector<ColumnPlace> places(count);
+  // Where tabs put each column, and where it would stand after short columns.
+  std::vector<int> own(count, 0);
+  for (std::size_t i = 1; i < count; ++i) {
+    places[i].left = stops.AtOrAfter(places[i - 1].left + widths[i - 1] + gap);
+    own[i] = stops.AtOrAfter(own[i - 1] + 1);
+  }
+  std::size_t drawn = 0;
+  while (drawn < count && own[drawn] < available) ++drawn;
+  // From the last drawn column back, each takes its tab place when that fits
+  // and otherwise moves left to end at the edge (or at the next column's gap).
+  int right = available;
+  for (std::size_t i = drawn; i-- > 0;) {
+    ColumnPlace& place = places[i];
+    place.left = std::max(0, std::min(place.left, right - widths[i]));
+    place.width = std::clamp(right - place.left, 0, widths[i]);
+    right = place.left - gap;
+  }
+  return places;
+}
+
 class TTabDelegate : public QStyledItemDelegate {
  public:
   explicit TTabDelegate(TTabListBox* list) : QStyledItemDelegate(list), list_(list) {}
@@ -118,30 +150,38 @@ class TTabDelegate : public QStyledItemDelegate {
              const QModelIndex& index) const override {
     QStyleOptionViewItem opt = option;
     initStyleOption(&opt, index);
-    const QString text = opt.text;
+    const QStringList columns = opt.text.split(QLatin1Char('\t'));
     opt.text.clear();
-    QStyle* style = list_->style();
-    style->drawControl(QStyle::CE_ItemViewItem, &opt, painter, list_);
+    list_->style()->drawControl(QStyle::CE_ItemViewItem, &opt, painter, list_);
+
+    const QFontMetrics metrics(opt.font);
+    std::vector<int> widths;
+    for (const QString& column : columns) widths.push_back(metrics.horizontalAdvance(column));
+    const QRect area = opt.rect.adjusted(kMargin, 0, -kMargin, 0);
+    // One average character keeps a name that ends near a stop from reading
+    // on into the phone.
+    const std::vector<ColumnPlace> places =
+        LayOutColumns(widths, list_->Stops(), metrics.averageCharWidth(), area.width());
 
     const bool selected = opt.state & QStyle::State_Selected;
     painter->save();
     painter->setFont(opt.font);
     painter->setPen(
         opt.palette.color(QPalette::Normal, selected ? QPalette::HighlightedText : QPalette::Text));
-    const std::vector<int> stops = list_->TabStopPixels();
-    const QStringList columns = text.split(QLatin1Char('\t'));
-    const QRect area = opt.rect.adjusted(2, 0, 0, 0);
-    for (qsizetype i = 0; i < columns.size(); ++i) {
-      const int left =
-          i == 0 ? 0 : (i - 1 < static_cast<qsizetype>(stops.size()) ? stops[i - 1] : 0);
-      if (area.left() + left > opt.rect.right()) break;  // past the right edge: never seen
-      QRect cell(area.left() + left, area.top(), area.width() - left, area.height());
-      painter->drawText(cell, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, columns[i]);
+    for (std::size_t i = 0; i < places.size(); ++i) {
+      const ColumnPlace& place = places[i];
+      if (place.width <= 0) continue;
+      const QString& text = columns[static_cast<qsizetype>(i)];
+      const QRect cell(area.left() + place.left, area.top(), place.width, area.height());
+      painter->drawText(
+          cell, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
+          place.width < widths[i] ? metrics.elidedText(text, Qt::ElideRight, place.width) : text);
     }
     painter->restore();
   }
 
  private:
+  static constexpr int kMargin = 2;  // pixels kept clear at either end of a line
   TTabListBox* list_;
 };
 
@@ -153,8 +193,6 @@ TTabListBox::TTabListBox(QWidget* parent) : QListView(parent), model_(new TTabLi
   setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   setEditTriggers(QAbstractItemView::NoEditTriggers);
   setTextElideMode(Qt::ElideNone);
-  // Without set stops a tab advances to the next multiple of 32 dialog units.
-  SetTabStops({});
   connect(selectionModel(), &QItemSelectionModel::selectionChanged, this,
           [this](const QItemSelection& selected) {
             // Only the user's choices count as clicks; the program selects
@@ -171,17 +209,28 @@ void TTabListBox::SetTabStops(std::vector<int> dialogUnits) {
 std::vector<int> TTabListBox::TabStopPixels() const {
   const int average = fontMetrics().averageCharWidth();
   std::vector<int> pixels;
-  if (tabStops_.empty()) {
-    for (int i = 1; i <= 16; ++i) pixels.push_back(32 * i * average / 4);
-    return pixels;
-  }
   for (int units : tabStops_) pixels.push_back(units * average / 4);
   return pixels;
+}
+
+TabStops TTabListBox::Stops() const {
+  // Without set stops a tab advances to the next multiple of 32 dialog units.
+  return {TabStopPixels(), 32 * fontMetrics().averageCharWidth() / 4};
 }
 
 void TTabListBox::SetLineHeight(int pixels) {
   lineHeight_ = pixels;
   doItemsLayout();
+}
+
+QItemSelectionModel::SelectionFlags TTabListBox::selectionCommand(const QModelIndex& index,
+                                                                  const QEvent* event) const {
+  const QItemSelectionModel::SelectionFlags command = QListView::selectionCommand(index, event);
+  // Show detail, Enter and Delete all act on the chosen line; a gesture that
+  // would leave none chosen would leave them doing nothing.
+  if (!index.isValid() || command & (QItemSelectionModel::Deselect | QItemSelectionModel::Toggle))
+    return QItemSelectionModel::NoUpdate;
+  return command;
 }
 
 int TTabListBox::ItemIndex() const {

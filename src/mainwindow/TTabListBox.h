@@ -73,9 +73,43 @@ class TTabListModel : public QAbstractListModel {
   bool sorted_ = true;  // false once a line was put in place without sorting
 };
 
+// The tab stops of a list, in pixels: the set ones in rising order, then
+// every multiple of the default interval beyond the last of them.
+struct TabStops {
+  std::vector<int> set;
+  int interval = 1;
+
+  // The first stop at or after x; stops lie right of the line's start.
+  int AtOrAfter(int x) const;
+};
+
+// Where one column of a line is drawn, in pixels from the line's text start.
+struct ColumnPlace {
+  int left = 0;
+  // The room given to the column's text: less than its width means the text
+  // is elided to fit, 0 that the column is not drawn.
+  int width = 0;
+
+  friend bool operator==(const ColumnPlace&, const ColumnPlace&) = default;
+};
+
+// Places the tab-separated columns of a line, given the widths of their
+// texts. Each column starts at the first tab stop at least `gap` past the end
+// of the one before, as a tab would put it. Only the columns whose own stop
+// (the one they would take after short columns) lies within `available`
+// are drawn; the others are carried beyond the right edge by design. When
+// the drawn columns reach past `available`, the later ones move left, no
+// further than they must, to be seen whole, and the earlier ones give up
+// what they must: a long name is cut before a phone is.
+std::vector<ColumnPlace> LayOutColumns(const std::vector<int>& widths, const TabStops& stops,
+                                       int gap, int available);
+
 // The list control of the contact list and of the result list: a plain
 // single-selection list whose lines expand tab characters at tab stops given
-// in dialog units (a quarter of the font's average character width).
+// in dialog units (a quarter of the font's average character width). While it
+// has lines, the user can move the selection but never drop it: a click on
+// empty space or a ctrl-click on the chosen line leaves it chosen. Only the
+// program clears it, through SetItemIndex(-1).
 class TTabListBox : public QListView {
   Q_OBJECT
  public:
@@ -84,7 +118,9 @@ class TTabListBox : public QListView {
   TTabListModel* Lines() const { return model_; }
 
   void SetTabStops(std::vector<int> dialogUnits);
+  // The set stops only; Stops() adds the default ones beyond them.
   std::vector<int> TabStopPixels() const;
+  TabStops Stops() const;
   void SetLineHeight(int pixels);
 
   int Count() const { return model_->Count(); }
@@ -95,6 +131,10 @@ class TTabListBox : public QListView {
  signals:
   // A line was chosen by the user, by mouse or keyboard.
   void Clicked();
+
+ protected:
+  QItemSelectionModel::SelectionFlags selectionCommand(
+      const QModelIndex& index, const QEvent* event = nullptr) const override;
 
  private:
   TTabListModel* model_;
