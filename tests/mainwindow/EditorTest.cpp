@@ -231,6 +231,32 @@ TEST_F(EditorTest, NumberFieldsTakeOnlyDigitsBlanksAndFullStopsFromTheKeyboard) 
   EXPECT_EQ(form.Edit3->text(), QStringLiteral("+a-"));
 }
 
+// Tab and Shift+Tab are navigation in every field, the filtered number and
+// date fields too, and type nothing.
+TEST_F(EditorTest, TabAndShiftTabWalkTheWholeEditor) {
+  TForm1& form = StartShown();
+  form.Button_addrec->click();
+  const std::vector<QWidget*> order{
+      form.Edit3,       form.Edit4,         form.Edit5,          form.Edit11,      form.Edit6,
+      form.Edit12,      form.Edit13,        form.Edit7,          form.Edit8,       form.Edit9,
+      form.Edit10,      form.Button_delete, form.Button_inputok, form.Button_dial, form.Button6,
+      form.Button_find, form.Button_end1};
+  ASSERT_EQ(QApplication::focusWidget(), form.Edit3);
+  for (std::size_t i = 1; i <= order.size(); ++i) {
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), order[i % order.size()])
+        << "Tab from " << order[i - 1]->objectName().toStdString();
+  }
+  for (std::size_t i = order.size(); i > 0; --i) {
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_EQ(QApplication::focusWidget(), order[i - 1])
+        << "Shift+Tab from " << order[i % order.size()]->objectName().toStdString();
+  }
+  for (QLineEdit* field :
+       {form.Edit6, form.Edit7, form.Edit8, form.Edit9, form.Edit11, form.Edit12})
+    EXPECT_TRUE(field->text().isEmpty()) << field->objectName().toStdString();
+}
+
 TEST_F(EditorTest, KeyboardFocusSelectsTheWholeTextAndAMouseClickDoesNot) {
   TForm1& form = StartShown();
   form.Button_addrec->click();

@@ -90,6 +90,21 @@ TEST_F(StartupTest, KeyboardMovesInTheListReadTheChosenRecord) {
   EXPECT_EQ(form.CurrentPosition, 0);
 }
 
+// A name pasted with a line break would draw as two clipped half-lines in
+// one row; every control character shows as a blank, and the file keeps it.
+TEST_F(StartupTest, ControlCharactersInANameOrPhoneShowAsBlanks) {
+  const std::vector<RawContact> book{
+      {"Ann\nLee", "555\r\n1"}, {"Bob\x01\x7f", "2\x1b"}, {"Cy\rD", "3"}};
+  WriteRawFile(DataFile(), book);
+  const QByteArray stored = ReadWholeFile(DataFile());
+  TForm1& form = Start();
+  EXPECT_EQ(ListTexts(*form.ListBox1), (QStringList{"Ann Lee\t555  1", "Bob  \t2 ", "Cy D\t3"}));
+  form.ListBox1->SetItemIndex(0);
+  form.Button_look->click();
+  EXPECT_EQ(form.CurrentRecord.Name.value(), "Ann\nLee");
+  EXPECT_EQ(ReadWholeFile(DataFile()), stored);
+}
+
 TEST_F(StartupTest, ATabInANameOrPhoneNeitherShiftsColumnsNorLosesTheRecord) {
   WriteRawFile(DataFile(), {{"Ann\tLee", "555\t1"}, {"Bea", "2"}});
   TForm1& form = Start();
