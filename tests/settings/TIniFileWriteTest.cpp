@@ -199,37 +199,63 @@ TEST_P(RefusedWrite, FailsWithTheFilesFullPath) {
 
 INSTANTIATE_TEST_SUITE_P(
     Faults, RefusedWrite,
-    ::testing::Values(RefusalCase{"DirectoryInTheWay",
-                                  [](const IniFolder& folder, QString&) {
-                                    ASSERT_TRUE(QDir().mkdir(folder.Path()));
-                                  },
-                                  false},
-                      RefusalCase{"MissingFolder",
-                                  [](const IniFolder& folder, QString& path) {
-                                    path = folder.Dir() + "missing/Kadrel.INI";
-                                  },
-                                  false},
-                      RefusalCase{"FileInPlaceOfTheFolder",
-                                  [](const IniFolder& folder, QString& path) {
-                                    folder.Put("not a folder");
-                                    path = folder.Path() + "/Kadrel.INI";
-                                  },
-                                  false},
-                      RefusalCase{"ReadOnlyFolder",
-                                  [](const IniFolder& folder, QString&) {
-                                    folder.Put("[Preferences]\r\nComPort=2\r\n");
-                                    ASSERT_TRUE(QFile::setPermissions(
-                                        folder.Dir(), QFile::ReadOwner | QFile::ExeOwner));
-                                  },
-                                  true},
-                      RefusalCase{"ReadOnlyFile",
-                                  [](const IniFolder& folder, QString&) {
-                                    folder.Put("[Preferences]\r\nComPort=2\r\n");
-                                    ASSERT_TRUE(
-                                        QFile::setPermissions(folder.Path(), QFile::ReadOwner));
-                                  },
-                                  true}),
+    ::testing::Values(
+        RefusalCase{
+            "DirectoryInTheWay",
+            [](const IniFolder& folder, QString&) { ASSERT_TRUE(QDir().mkdir(folder.Path())); },
+            false},
+        RefusalCase{"MissingFolder",
+                    [](const IniFolder& folder, QString& path) {
+                      path = folder.Dir() + "missing/Kadrel.INI";
+                    },
+                    false},
+        RefusalCase{"FileInPlaceOfTheFolder",
+                    [](const IniFolder& folder, QString& path) {
+                      folder.Put("not a folder");
+                      path = folder.Path() + "/Kadrel.INI";
+                    },
+                    false},
+        RefusalCase{"LinkToItself",
+                    [](const IniFolder& folder, QString&) {
+                      ASSERT_EQ(
+                          ::symlink("Kadrel.INI", QFile::encodeName(folder.Path()).constData()), 0);
+                    },
+                    false},
+        RefusalCase{"ReadOnlyFolder",
+                    [](const IniFolder& folder, QString&) {
+                      folder.Put("[Preferences]\r\nComPort=2\r\n");
+                      ASSERT_TRUE(
+                          QFile::setPermissions(folder.Dir(), QFile::ReadOwner | QFile::ExeOwner));
+                    },
+                    true},
+        RefusalCase{"ReadOnlyFile",
+                    [](const IniFolder& folder, QString&) {
+                      folder.Put("[Preferences]\r\nComPort=2\r\n");
+                      ASSERT_TRUE(QFile::setPermissions(folder.Path(), QFile::ReadOwner));
+                    },
+                    true}),
     [](const ::testing::TestParamInfo<RefusalCase>& info) { return std::string(info.param.name); });
+
+// Opening a FIFO for reading would wait for a writer that never comes.
+TEST(IniWriting, AFifoInPlaceOfTheFileNeitherHangsNorIsReplaced) {
+  IniFolder folder;
+  const QByteArray path = QFile::encodeName(folder.Path());
+  ASSERT_EQ(::mkfifo(path.constData(), 0644), 0);
+  TIniFile ini(folder.Path());
+  EXPECT_EQ(ini.ReadInteger("Preferences", "ComPort", 2), 2);
+  try {
+    ini.WriteInteger("Preferences", "ComPort", 3);
+    ADD_FAILURE() << "the write went through";
+  } catch (const AppError& error) {
+    EXPECT_EQ(error.Description(), "Unable to write to " + folder.Path());
+  }
+  struct stat st {};
+  ASSERT_EQ(::lstat(path.constData(), &st), 0);
+  EXPECT_TRUE(S_ISFIFO(st.st_mode));
+  EXPECT_EQ(QDir(folder.Dir())
+                .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+            QStringList{"Kadrel.INI"});
+}
 
 TEST(IniWriting, WriteCutShortLeavesTheOldFileWhole) {
   IniFolder folder;
