@@ -4,9 +4,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <QDir>
 #include <QFile>
+#include <QRegularExpression>
+#include <QStringList>
 #include <cerrno>
+#include <climits>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <optional>
 #include <string>
@@ -15,6 +20,7 @@
 #include <vector>
 
 #include "platform/core/AppError.h"
+#include "platform/core/FileOps.h"
 #include "store/TextCodec.h"
 
 // How the file is read and written:
@@ -152,45 +158,48 @@ Place Locate(const std::vector<Line>& lines, const QString& section, const QStri
 
 struct FileContent {
   std::string bytes;
-  std::optional<mode_t> mode;  // permission bits; none when the file is missing
+  std::optional<struct stat> status;  // none when the file is missing
 };
 
-// The whole file, or nullopt with errno set. Only regular files count: the
-// non-blocking open keeps a FIFO in the file's place from hanging the program.
-std::optional<FileContent> Slurp(const QByteArray& path) {
-  const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-  if (fd < 0) return std::nullopt;
+// Appends the whole of an open regular file to `content`; returns 0 or the
+// errno of the failure.
+int ReadRegular(FileOps& ops, int fd, FileContent& content) {
   struct stat st {};
-  const int statError = ::fstat(fd, &st) != 0 ? errno : 0;
-  if (statError != 0 || !S_ISREG(st.st_mode)) {
-    ::close(fd);
-    errno = statError != 0 ? statError : S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
-    return std::nullopt;
-  }
-  FileContent content;
-  content.mode = st.st_mode & 07777;
+  if (ops.fstat(fd, &st) < 0) return errno;
+  if (!S_ISREG(st.st_mode)) return S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
   char buffer[8192];
   for (;;) {
-    const ssize_t n = ::read(fd, buffer, sizeof buffer);
+    const auto offset = static_cast<off_t>(content.bytes.size());
+    const ssize_t n = ops.pread(fd, buffer, sizeof buffer, offset);
     if (n == 0) break;
     if (n < 0) {
       if (errno == EINTR) continue;
-      const int error = errno;
-      ::close(fd);
-      errno = error;
-      return std::nullopt;
+      return errno;
     }
     content.bytes.append(buffer, static_cast<std::size_t>(n));
   }
-  ::close(fd);
-  return content;
+  content.status = st;
+  return 0;
 }
 
-std::optional<std::string> StoredValue(const QString& path, const QString& section,
+// The whole file, opened with `access`; returns 0 or the errno of the
+// failure. Only regular files count: the non-blocking open keeps a FIFO in the
+// file's place from hanging the program.
+int Slurp(FileOps& ops, const QByteArray& path, int access, FileContent& content) {
+  const int fd = ops.open(path.constData(), access | O_CLOEXEC | O_NONBLOCK, 0);
+  if (fd < 0) return errno;
+  const int error = ReadRegular(ops, fd, content);
+  // Nothing was written through the descriptor, so its close cannot lose
+  // anything.
+  ops.close(fd);
+  return error;
+}
+
+std::optional<std::string> StoredValue(FileOps& ops, const QString& path, const QString& section,
                                        const QString& key) {
-  const std::optional<FileContent> content = Slurp(QFile::encodeName(path));
-  if (!content) return std::nullopt;
-  const Place place = Locate(SplitLines(content->bytes), section, key);
+  FileContent content;
+  if (Slurp(ops, QFile::encodeName(path), O_RDONLY, content) != 0) return std::nullopt;
+  const Place place = Locate(SplitLines(content.bytes), section, key);
   if (!place.key) return std::nullopt;
   return std::string(Unquote(place.keyLine.value).substr(0, kMaxValueLength));
 }
@@ -256,78 +265,119 @@ std::string WithValue(std::string_view bytes, const QString& section, const QStr
   return out;
 }
 
-bool WriteAll(int fd, std::string_view data) {
-  while (!data.empty()) {
-    const ssize_t n = ::write(fd, data.data(), data.size());
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    data.remove_prefix(static_cast<std::size_t>(n));
-  }
-  return true;
-}
+// The part of a path up to and including its last "/"; empty for a bare name.
+QByteArray FolderPrefix(const QByteArray& path) { return path.left(path.lastIndexOf('/') + 1); }
 
 QByteArray FolderOf(const QByteArray& path) {
-  const qsizetype slash = path.lastIndexOf('/');
-  if (slash < 0) return QByteArrayLiteral(".");
-  if (slash == 0) return QByteArrayLiteral("/");
-  return path.left(slash);
+  const QByteArray prefix = FolderPrefix(path);
+  return prefix.isEmpty() ? QByteArrayLiteral(".") : prefix;
+}
+
+// The file a write replaces: `path` with the symbolic links in its last part
+// followed to the end of the chain, so that a settings file kept elsewhere
+// (in a folder of dotfiles, say) stays a link to it. Returns 0 or the errno of
+// the failure; a missing file, a dangling link's target included, is none:
+// the write creates it.
+int FollowLinks(FileOps& ops, QByteArray& path) {
+  // As many as the kernel follows in one lookup.
+  constexpr int kMaxLinks = 40;
+  for (int followed = 0; followed <= kMaxLinks; ++followed) {
+    struct stat st {};
+    if (ops.lstat(path.constData(), &st) < 0) return errno == ENOENT ? 0 : errno;
+    if (!S_ISLNK(st.st_mode)) return 0;
+    char buffer[PATH_MAX];
+    const ssize_t n = ops.readlink(path.constData(), buffer, sizeof buffer);
+    if (n < 0) return errno;
+    if (static_cast<std::size_t>(n) == sizeof buffer) return ENAMETOOLONG;
+    const QByteArray target(buffer, n);
+    // A relative link counts from the folder that holds it.
+    path = target.startsWith('/') ? target : FolderPrefix(path) + target;
+  }
+  return ELOOP;
+}
+
+// Where a write to `target` puts its new text until the rename.
+QByteArray TemporaryName(const QByteArray& target, unsigned number) {
+  return target + '.' + QByteArray::number(::getpid()) + '-' + QByteArray::number(number) +
+         QByteArrayLiteral(".tmp");
+}
+
+// Every name TemporaryName gives beside the file called `name`, whatever the
+// process and the number, and nothing else.
+QRegularExpression TemporaryNames(const QString& name) {
+  return QRegularExpression(QRegularExpression::anchoredPattern(
+      QRegularExpression::escape(name) + QStringLiteral("\\.[1-9][0-9]*-[1-9][0-9]*\\.tmp")));
 }
 
 // A temporary file beside the target, created exclusively so that it never
 // reuses a file left by someone else.
-int CreateTemporary(const QByteArray& path, mode_t mode, QByteArray& tempPath) {
+int CreateTemporary(FileOps& ops, const QByteArray& target, mode_t mode, QByteArray& tempPath) {
   static unsigned counter = 0;
   for (int attempt = 0; attempt < 100; ++attempt) {
-    tempPath = path + '.' + QByteArray::number(::getpid()) + '-' + QByteArray::number(++counter) +
-               QByteArrayLiteral(".tmp");
-    const int fd = ::open(tempPath.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+    tempPath = TemporaryName(target, ++counter);
+    const int fd = ops.open(tempPath.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
     if (fd >= 0 || errno != EEXIST) return fd;
   }
   errno = EEXIST;
   return -1;
 }
 
-bool SyncFolder(const QByteArray& path) {
-  const int fd = ::open(FolderOf(path).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return false;
-  const bool synced = ::fsync(fd) == 0;
-  ::close(fd);
-  return synced;
+// The replacement gets the replaced file's owner and group where we may set
+// them, so that a run as root leaves the user a file the user can still
+// write; then its permission bits, which the umask cut at creation and which
+// giving a file away may clear.
+bool TakeOver(FileOps& ops, int fd, const struct stat& replaced) {
+  return KeepOwner(ops, fd, replaced) == 0 && ops.fchmod(fd, replaced.st_mode & 07777) == 0;
 }
 
 // Until the rename, the old file is whole on disk; after it, the new one is.
-bool ReplaceFile(const QByteArray& path, std::string_view bytes, std::optional<mode_t> oldMode) {
+// False when the old file stays; no temporary file is left then, unless even
+// its removal fails (a later start clears it).
+bool ReplaceFile(FileOps& ops, const QByteArray& target, std::string_view bytes,
+                 const std::optional<struct stat>& replaced) {
   QByteArray tempPath;
-  const int fd = CreateTemporary(path, oldMode.value_or(0666), tempPath);
+  const int fd =
+      CreateTemporary(ops, target, replaced ? replaced->st_mode & 07777 : 0666, tempPath);
   if (fd < 0) return false;
-  // The umask cut the bits at creation; a replaced file keeps the ones it had.
-  bool written =
-      (!oldMode || ::fchmod(fd, *oldMode) == 0) && WriteAll(fd, bytes) && ::fsync(fd) == 0;
-  written = ::close(fd) == 0 && written;
-  if (!written || ::rename(tempPath.constData(), path.constData()) != 0) {
-    ::unlink(tempPath.constData());
-    return false;
-  }
-  return SyncFolder(path);
+  bool written = (!replaced || TakeOver(ops, fd, *replaced)) &&
+                 WriteFully(ops, fd, bytes.data(), bytes.size(), 0) == 0 && ops.fsync(fd) == 0;
+  written = ops.close(fd) == 0 && written;
+  if (written && ops.rename(tempPath.constData(), target.constData()) == 0) return true;
+  ops.unlink(tempPath.constData());
+  return false;
 }
 
 AppError WriteRefused(const QString& path) {
   return AppError(QStringLiteral("Unable to write to %1").arg(path));
 }
 
+// The new file is in place; only its way onto the disk is in doubt, so this
+// must not read like the refusal above.
+AppError WriteUnconfirmed(const QString& path, int error) {
+  return AppError(
+      QStringLiteral("The settings were written to %1, but the system could not confirm they "
+                     "are on disk: %2")
+          .arg(path, QString::fromLocal8Bit(std::strerror(error))));
+}
+
+bool IsRegularFile(FileOps& ops, const QByteArray& path) {
+  struct stat st {};
+  return ops.lstat(path.constData(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
 }  // namespace
 
-TIniFile::TIniFile(QString path) : path_(std::move(path)) {}
+TIniFile::TIniFile(QString path) : TIniFile(std::move(path), SystemFileOps()) {}
+
+TIniFile::TIniFile(QString path, FileOps& ops) : path_(std::move(path)), ops_(&ops) {}
 
 QString TIniFile::ReadString(const QString& section, const QString& key, const QString& def) const {
-  const std::optional<std::string> value = StoredValue(path_, section, key);
+  const std::optional<std::string> value = StoredValue(*ops_, path_, section, key);
   return value ? FromStored(*value) : def;
 }
 
 int TIniFile::ReadInteger(const QString& section, const QString& key, int def) const {
-  const std::optional<std::string> value = StoredValue(path_, section, key);
+  const std::optional<std::string> value = StoredValue(*ops_, path_, section, key);
   if (!value) return def;
   return ParseInteger(*value).value_or(def);
 }
@@ -337,17 +387,20 @@ bool TIniFile::ReadBool(const QString& section, const QString& key, bool def) co
 }
 
 void TIniFile::WriteString(const QString& section, const QString& key, const QString& value) {
-  const QByteArray path = QFile::encodeName(path_);
-  std::optional<FileContent> content = Slurp(path);
+  QByteArray target = QFile::encodeName(path_);
+  if (FollowLinks(*ops_, target) != 0) throw WriteRefused(path_);
   // Only a missing file may be started afresh; one we cannot read must not be
-  // overwritten with a file that lacks its other lines.
-  if (!content && errno != ENOENT) throw WriteRefused(path_);
-  // The rename would replace a read-only file all the same; the user who made
-  // it read-only meant it to stay as it is.
-  if (content && ::access(path.constData(), W_OK) != 0) throw WriteRefused(path_);
-  if (!content) content.emplace();
-  if (!ReplaceFile(path, WithValue(content->bytes, section, key, value), content->mode)) {
+  // overwritten with a file that lacks its other lines. Opening it for writing
+  // also stops at a read-only file, which the rename would replace all the
+  // same: the user who made it read-only meant it to stay as it is.
+  FileContent content;
+  const int readError = Slurp(*ops_, target, O_RDWR, content);
+  if (readError != 0 && readError != ENOENT) throw WriteRefused(path_);
+  if (!ReplaceFile(*ops_, target, WithValue(content.bytes, section, key, value), content.status)) {
     throw WriteRefused(path_);
+  }
+  if (const int error = SyncFolder(*ops_, FolderOf(target).constData())) {
+    throw WriteUnconfirmed(path_, error);
   }
 }
 
@@ -357,4 +410,20 @@ void TIniFile::WriteInteger(const QString& section, const QString& key, int valu
 
 void TIniFile::WriteBool(const QString& section, const QString& key, bool value) {
   WriteString(section, key, value ? QStringLiteral("1") : QStringLiteral("0"));
+}
+
+void TIniFile::RemoveLeftovers(const QString& path) {
+  FileOps& ops = SystemFileOps();
+  QByteArray target = QFile::encodeName(path);
+  if (FollowLinks(ops, target) != 0) return;
+  const QByteArray folder = FolderPrefix(target);
+  const QRegularExpression temporary = TemporaryNames(QFile::decodeName(target.mid(folder.size())));
+  const QStringList entries =
+      QDir(QFile::decodeName(FolderOf(target)))
+          .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+  for (const QString& entry : entries) {
+    if (!temporary.match(entry).hasMatch()) continue;
+    const QByteArray leftover = folder + QFile::encodeName(entry);
+    if (IsRegularFile(ops, leftover)) ops.unlink(leftover.constData());
+  }
 }

@@ -214,6 +214,12 @@ INSTANTIATE_TEST_SUITE_P(
                       path = folder.Path() + "/Kadrel.INI";
                     },
                     false},
+        RefusalCase{"LinkToItself",
+                    [](const IniFolder& folder, QString&) {
+                      ASSERT_EQ(
+                          ::symlink("Kadrel.INI", QFile::encodeName(folder.Path()).constData()), 0);
+                    },
+                    false},
         RefusalCase{"ReadOnlyFolder",
                     [](const IniFolder& folder, QString&) {
                       folder.Put("[Preferences]\r\nComPort=2\r\n");
@@ -232,6 +238,27 @@ INSTANTIATE_TEST_SUITE_P(
                     },
                     true}),
     [](const ::testing::TestParamInfo<RefusalCase>& info) { return std::string(info.param.name); });
+
+// Opening a FIFO for reading would wait for a writer that never comes.
+TEST(IniWriting, AFifoInPlaceOfTheFileNeitherHangsNorIsReplaced) {
+  IniFolder folder;
+  const QByteArray path = QFile::encodeName(folder.Path());
+  ASSERT_EQ(::mkfifo(path.constData(), 0644), 0);
+  TIniFile ini(folder.Path());
+  EXPECT_EQ(ini.ReadInteger("Preferences", "ComPort", 2), 2);
+  try {
+    ini.WriteInteger("Preferences", "ComPort", 3);
+    ADD_FAILURE() << "the write went through";
+  } catch (const AppError& error) {
+    EXPECT_EQ(error.Description(), "Unable to write to " + folder.Path());
+  }
+  struct stat st {};
+  ASSERT_EQ(::lstat(path.constData(), &st), 0);
+  EXPECT_TRUE(S_ISFIFO(st.st_mode));
+  EXPECT_EQ(QDir(folder.Dir())
+                .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+            QStringList{"Kadrel.INI"});
+}
 
 TEST(IniWriting, WriteCutShortLeavesTheOldFileWhole) {
   IniFolder folder;

@@ -3,9 +3,9 @@
 #include <cerrno>
 
 const char* FailingFileOps::Name(Op op) {
-  static const char* const names[kOps] = {"open",  "pread",  "pwrite", "fsync",
-                                          "fstat", "stat",   "lstat",  "fchmod",
-                                          "close", "rename", "unlink", "fchown"};
+  static const char* const names[kOps] = {"open",   "pread",  "pwrite",  "fsync", "fstat",
+                                          "stat",   "lstat",  "fchmod",  "close", "rename",
+                                          "unlink", "fchown", "readlink"};
   return names[op];
 }
 
@@ -118,3 +118,7 @@ int FailingFileOps::rename(const char* from, const char* to) {
 }
 
 int FailingFileOps::unlink(const char* path) { return Hit(Unlink) ? -1 : real_.unlink(path); }
+
+ssize_t FailingFileOps::readlink(const char* path, char* buffer, size_t size) {
+  return Hit(Readlink) ? -1 : real_.readlink(path, buffer, size);
+}

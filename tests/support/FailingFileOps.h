@@ -26,6 +26,7 @@ class FailingFileOps final : public FileOps {
     Rename,
     Unlink,
     Fchown,
+    Readlink,
     kOps
   };
   static const char* Name(Op op);
@@ -51,6 +52,7 @@ class FailingFileOps final : public FileOps {
   int close(int fd) override;
   int rename(const char* from, const char* to) override;
   int unlink(const char* path) override;
+  ssize_t readlink(const char* path, char* buffer, size_t size) override;
 
  private:
   void Arm(Op op, int nth);

@@ -26,6 +26,9 @@ class SystemOps final : public FileOps {
   int close(int fd) override { return ::close(fd); }
   int rename(const char* from, const char* to) override { return std::rename(from, to); }
   int unlink(const char* path) override { return ::unlink(path); }
+  ssize_t readlink(const char* path, char* buffer, size_t size) override {
+    return ::readlink(path, buffer, size);
+  }
 };
 
 }  // namespace

@@ -5,10 +5,11 @@
 
 #include <cstddef>
 
-// The POSIX file calls the data file goes through. Each behaves as the system
-// call of the same name: on failure it returns -1 and leaves errno set. Tests
-// put a double here that fails a chosen call, for the faults a real file
-// system will not produce on demand (a failed fsync, a failed rename).
+// The POSIX file calls the data file and the settings file go through. Each
+// behaves as the system call of the same name: on failure it returns -1 and
+// leaves errno set. Tests put a double here that fails a chosen call, for the
+// faults a real file system will not produce on demand (a failed fsync, a
+// failed rename).
 class FileOps {
  public:
   virtual ~FileOps() = default;
@@ -25,6 +26,9 @@ class FileOps {
   virtual int close(int fd) = 0;
   virtual int rename(const char* from, const char* to) = 0;
   virtual int unlink(const char* path) = 0;
+  // Like the system call, the link's text comes back without a terminating
+  // NUL, cut to `size` bytes when longer.
+  virtual ssize_t readlink(const char* path, char* buffer, size_t size) = 0;
 };
 
 // The system's own calls; one instance for the whole program.
