@@ -59,6 +59,9 @@ TForm1::TForm1(Platform& platform, QWidget* parent)
   // The window sees every key before its controls do.
   qApp->installEventFilter(this);
 
+  // Only one copy runs, so a temporary settings file is a killed run's.
+  TIniFile::RemoveLeftovers(Settings::FileName(ProgramDirectory(platform_.executablePath)));
+
   FormCreate();
 }
 
@@ -146,7 +149,7 @@ void TForm1::ShowPanel(QFrame* panel) {
 }
 
 void TForm1::ApplyWindowSettings() {
-  const TIniFile ini(Settings::FileName(programDir_));
+  const TIniFile ini(Settings::FileName(programDir_), platform_.files);
   const bool onTop = Settings::ReadText(ini, Settings::FormStyle) == QStringLiteral("fsStayOnTop");
   if (windowFlags().testFlag(Qt::WindowStaysOnTopHint) != onTop) {
     const bool visible = isVisible();
@@ -159,7 +162,7 @@ void TForm1::ApplyWindowSettings() {
 }
 
 void TForm1::Main_Language() {
-  const TIniFile ini(Settings::FileName(programDir_));
+  const TIniFile ini(Settings::FileName(programDir_), platform_.files);
   if (const auto language = LanguageFromSetting(Settings::ReadText(ini, Settings::Language))) {
     for (const CaptionRow& row : MainWindowCaptions()) {
       QObject* component = findChild<QObject*>(QString::fromLatin1(row.component));
@@ -333,7 +336,7 @@ void TForm1::Button_end2Click() {
   Run([this] {
     file_->CloseFile();
     if (form4_ && form4_->CheckBox1->isChecked()) {
-      TIniFile ini(Settings::FileName(programDir_));
+      TIniFile ini(Settings::FileName(programDir_), platform_.files);
       Settings::WriteNumber(ini, Settings::FormLeft, x());
       Settings::WriteNumber(ini, Settings::FormTop, y());
     }

@@ -211,3 +211,32 @@ TEST_F(FailedWriteTest, AStartThatRestoredTheBackupUnconfirmedStillListsEveryCon
 }
 
 }  // namespace
+
+namespace {
+
+// A file system that cannot sync folders answers EINVAL to every try: the
+// settings written at the exit are on disk as far as it can tell, and the
+// program ends.
+TEST_F(FailedWriteTest, TheExitSavesThePositionWhereFoldersCannotBeSynced) {
+  WriteSettings("[Preferences]\r\nFormPosition=Save\r\n");
+  TForm1& form = StartShown(kBook);
+  failing.FailFolderSyncs(EINVAL);
+  form.move(300, 222);
+  ExitWorks();
+  EXPECT_EQ(ReadWholeFile(SettingsFile()),
+            QByteArray("[Preferences]\r\nFormPosition=Save\r\nFormLeft=300\r\nFormTop=222\r\n"));
+}
+
+TEST_F(FailedWriteTest, ATemporarySettingsFileOfAKilledRunIsGoneAtTheNextStart) {
+  WriteSettings("[Preferences]\r\nFormPosition=Save\r\n");
+  const QString leftover = SettingsFile() + QStringLiteral(".4242-1.tmp");
+  WriteWholeFile(leftover, "[Preferences]\r\nFormPos");
+  const QString unrelated = Dir() + QStringLiteral("notes.tmp");
+  WriteWholeFile(unrelated, "mine");
+  StartShown(kBook);
+  EXPECT_FALSE(QFileInfo::exists(leftover));
+  EXPECT_TRUE(QFileInfo::exists(unrelated));
+  EXPECT_EQ(ReadWholeFile(SettingsFile()), QByteArray("[Preferences]\r\nFormPosition=Save\r\n"));
+}
+
+}  // namespace
