@@ -13,12 +13,12 @@
 
 #include "Bench.h"
 #include "mainwindow/TKadrelWindows.h"
-#include "mainwindow/TTabListBox.h"
+#include "widgets/TTabListBox.h"
 #include "platform/MessageBoxes.h"
 #include "platform/ModalRunner.h"
 #include "platform/core/FileOps.h"
 #include "store/TContactFile.h"
-#include "store/TextCodec.h"
+#include "platform/core/TextCodec.h"
 
 namespace {
 

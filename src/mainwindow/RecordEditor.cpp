@@ -1,6 +1,6 @@
 #include "mainwindow/RecordEditor.h"
 
-#include "store/TextCodec.h"
+#include "platform/core/TextCodec.h"
 
 namespace {
 

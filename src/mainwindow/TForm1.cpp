@@ -15,17 +15,18 @@
 #include <string>
 
 #include "dialogs/TFormAbout.h"
-#include "mainwindow/ErrorBox.h"
-#include "mainwindow/TTabListBox.h"
+#include "platform/ErrorBox.h"
 #include "platform/MessageBoxes.h"
 #include "platform/ModalRunner.h"
 #include "platform/core/ProgramPaths.h"
+#include "platform/core/TextCodec.h"
 #include "settings/SettingsKeys.h"
 #include "settings/TIniFile.h"
 #include "settings/dialog/TForm4.h"
-#include "store/TextCodec.h"
+#include "widgets/Captions.h"
 #include "widgets/TIeButtn.h"
 #include "widgets/TMemo.h"
+#include "widgets/TTabListBox.h"
 
 namespace {
 
@@ -164,17 +165,7 @@ void TForm1::ApplyWindowSettings() {
 void TForm1::Main_Language() {
   const TIniFile ini(Settings::FileName(programDir_), platform_.files);
   if (const auto language = LanguageFromSetting(Settings::ReadText(ini, Settings::Language))) {
-    for (const CaptionRow& row : MainWindowCaptions()) {
-      QObject* component = findChild<QObject*>(QString::fromLatin1(row.component));
-      const QString text = CaptionText(row, *language);
-      if (auto* label = qobject_cast<QLabel*>(component)) {
-        SetLabelText(label, text);
-      } else if (auto* button = qobject_cast<QAbstractButton*>(component)) {
-        button->setText(text);
-      } else if (auto* action = qobject_cast<QAction*>(component)) {
-        action->setText(text);
-      }
-    }
+    ApplyCaptions(*this, MainWindowCaptions(), *language);
     MessageTable = MessagesFor(*language);
   }
   for (int m = 0; m < 12; ++m) MonthButtons[m]->setText(platform_.locale.shortMonthNames.value(m));
@@ -313,7 +304,8 @@ void TForm1::ListBox1Click() {
 }
 
 void TForm1::ClearFields() {
-  for (QLineEdit* edit : findChildren<QLineEdit*>()) edit->clear();
+  for (QLineEdit* edit : findChildren<QLineEdit*>())
+    if (OwningWindow(edit) == this) edit->clear();
   Edit10->clear();
   shownRecord_ = -1;
 }

@@ -7,12 +7,12 @@
 #include <vector>
 
 #include "lang/LanguageTables.h"
-#include "mainwindow/ErrorBox.h"
-#include "mainwindow/TTabListBox.h"
+#include "platform/ErrorBox.h"
 #include "platform/Platform.h"
 #include "store/DatePattern.h"
 #include "store/TContactFile.h"
 #include "store/TContactRecord.h"
+#include "widgets/TTabListBox.h"
 
 class QAction;
 class QKeyEvent;
@@ -29,9 +29,6 @@ class TForm3;
 class TForm4;
 class TFormAbout;
 class TForm2;
-
-// Sets a label's caption and lets the label grow to it.
-void SetLabelText(QLabel* label, const QString& text);
 
 // The main window: three stacked panels (the contact list, the record editor,
 // the birthday and search results), the open data file and the one record in

@@ -4,13 +4,13 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-#include "mainwindow/ErrorBox.h"
 #include "mainwindow/RecordEditor.h"
 #include "mainwindow/TForm1.h"
-#include "mainwindow/TTabListBox.h"
+#include "platform/ErrorBox.h"
 #include "platform/MessageBoxes.h"
-#include "store/TextCodec.h"
+#include "platform/core/TextCodec.h"
 #include "widgets/TMemo.h"
+#include "widgets/TTabListBox.h"
 
 namespace {
 

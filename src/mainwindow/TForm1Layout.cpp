@@ -3,126 +3,29 @@
 // them at start-up.
 
 #include <QAction>
-#include <QContextMenuEvent>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
-#include <algorithm>
 
 #include "mainwindow/TForm1.h"
-#include "mainwindow/TTabListBox.h"
-#include "widgets/TEdit.h"
+#include "widgets/Layout.h"
 #include "widgets/TIeButtn.h"
 #include "widgets/TMemo.h"
+#include "widgets/TTabListBox.h"
+
+using namespace Layout;
 
 namespace {
 
-constexpr char kDesignWidth[] = "designWidth";
-
-// 8-point type at the 96 dots per inch the layout was drawn for.
-QFont SansSerif(int pixels, bool bold, bool italic = false) {
-  QFont font(QStringLiteral("MS Sans Serif"));
-  font.setPixelSize(pixels);
-  font.setBold(bold);
-  font.setItalic(italic);
-  return font;
-}
-
-const QFont& Bold8() {
-  static const QFont font = SansSerif(11, true);
-  return font;
-}
-
-template <typename W>
-W* Place(QWidget* parent, const char* name, int left, int top, int width, int height) {
-  W* widget = new W(parent);
-  widget->setObjectName(QString::fromLatin1(name));
-  widget->setGeometry(left, top, width, height);
-  return widget;
-}
-
-QLabel* Label(QWidget* parent, const char* name, int left, int top, int width, int height,
-              const char* caption, const QFont& font) {
-  QLabel* label = Place<QLabel>(parent, name, left, top, width, height);
-  label->setProperty(kDesignWidth, width);
-  label->setFont(font);
-  SetLabelText(label, QString::fromUtf8(caption));
-  return label;
-}
-
-QPushButton* Button(QWidget* parent, const char* name, int left, int top, int width, int height,
-                    const char* caption) {
-  QPushButton* button = Place<QPushButton>(parent, name, left, top, width, height);
-  button->setText(QString::fromUtf8(caption));
-  button->setFont(Bold8());
-  button->setAutoDefault(false);
-  return button;
-}
-
-QLineEdit* Edit(QWidget* parent, const char* name, int left, int top, int width, int height,
-                int maxLength) {
-  QLineEdit* edit = Place<TEdit>(parent, name, left, top, width, height);
-  edit->setFont(Bold8());
-  edit->setMaxLength(maxLength);
-  edit->setTextMargins(0, 0, 0, 0);
-  return edit;
-}
-
-TIeButtn* FlatButton(QWidget* parent, const char* name, int left, int top, int width, int height,
-                     const char* caption, const QFont& font) {
-  TIeButtn* button = Place<TIeButtn>(parent, name, left, top, width, height);
-  button->setText(QString::fromUtf8(caption));
-  button->setFont(font);
-  return button;
-}
-
-// A panel: borderless and flat; the window's popup menu opens anywhere on it
-// where no text field has a menu of its own.
-class TPanel : public QFrame {
- public:
-  TPanel(QWidget* parent, QMenu** menu) : QFrame(parent), menu_(menu) {
-    setFrameShape(QFrame::NoFrame);
-    setAutoFillBackground(true);
-  }
-
- protected:
-  void contextMenuEvent(QContextMenuEvent* event) override {
-    if (*menu_) (*menu_)->popup(event->globalPos());
-  }
-
- private:
-  QMenu** menu_;
-};
-
-QFrame* Panel(QWidget* parent, const char* name, QMenu** menu) {
-  QFrame* panel = new TPanel(parent, menu);
-  panel->setObjectName(QString::fromLatin1(name));
-  panel->setGeometry(0, 0, 409, 190);
-  return panel;
-}
-
-TTabListBox* List(QWidget* parent, const char* name, int left, int top, int width, int height) {
-  TTabListBox* list = Place<TTabListBox>(parent, name, left, top, width, height);
-  list->setFont(Bold8());
-  list->SetLineHeight(13);
-  return list;
-}
+constexpr int kPanelWidth = 409;
+constexpr int kPanelHeight = 190;
 
 }  // namespace
 
-void SetLabelText(QLabel* label, const QString& text) {
-  // A carriage return in a caption starts a new line.
-  label->setText(QString(text).replace(QLatin1Char('\r'), QLatin1Char('\n')));
-  // Labels grow to their text, as the layout's fonts are only approximated
-  // here; they never shrink below their designed width.
-  label->resize(std::max(label->property(kDesignWidth).toInt(), label->sizeHint().width()),
-                label->height());
-}
-
 void TForm1::BuildPanelLook() {
-  QFrame* p = Panel_look = Panel(this, "Panel_look", &PopupMenu1);
+  QFrame* p = Panel_look = Panel(this, "Panel_look", kPanelWidth, kPanelHeight, &PopupMenu1);
   Label1 = Label(p, "Label1", 8, 9, 37, 16, "Nome", SansSerif(13, false));
   ListBox1 = List(p, "ListBox1", 56, 6, 345, 111);
   Bevel1 = Place<QFrame>(p, "Bevel1", 56, 120, 345, 22);
@@ -143,7 +46,7 @@ void TForm1::BuildPanelLook() {
 }
 
 void TForm1::BuildPanelAdd() {
-  QFrame* p = Panel_add = Panel(this, "Panel_add", &PopupMenu1);
+  QFrame* p = Panel_add = Panel(this, "Panel_add", kPanelWidth, kPanelHeight, &PopupMenu1);
   const QFont label = SansSerif(11, false);
   Label2 = Label(p, "Label2", 8, 9, 37, 16, "Nome", label);
   Edit3 = Edit(p, "Edit3", 56, 6, 345, 18, 50);
@@ -180,7 +83,7 @@ void TForm1::BuildPanelAdd() {
 }
 
 void TForm1::BuildPanelAnivers() {
-  QFrame* p = Panel_anivers = Panel(this, "Panel_anivers", &PopupMenu1);
+  QFrame* p = Panel_anivers = Panel(this, "Panel_anivers", kPanelWidth, kPanelHeight, &PopupMenu1);
   Label8 = Label(p, "Label8", 8, 9, 46, 32, "Aniv.", SansSerif(13, false));
   Label8->setAlignment(Qt::AlignLeft | Qt::AlignTop);
   ListBox2 = List(p, "ListBox2", 56, 6, 345, 135);

@@ -21,7 +21,7 @@
 
 #include "platform/core/AppError.h"
 #include "platform/core/FileOps.h"
-#include "store/TextCodec.h"
+#include "platform/core/TextCodec.h"
 
 // How the file is read and written:
 //

@@ -2,7 +2,7 @@
 #include <QMenu>
 
 #include "MainWindowFixture.h"
-#include "store/TextCodec.h"
+#include "platform/core/TextCodec.h"
 
 namespace {
 

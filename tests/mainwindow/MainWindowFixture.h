@@ -11,7 +11,8 @@
 #include <memory>
 
 #include "mainwindow/TKadrelWindows.h"
-#include "mainwindow/TTabListBox.h"
+#include "widgets/Captions.h"
+#include "widgets/TTabListBox.h"
 #include "platform/core/FileOps.h"
 #include "support/ContactFiles.h"
 #include "support/FixedClock.h"
@@ -46,7 +47,7 @@ class MainWindowTest : public ::testing::Test {
 
   template <typename T>
   T* Find(const char* name) {
-    return Form().findChild<T*>(QString::fromLatin1(name));
+    return FindOwn<T>(Form(), name);
   }
 
   QStringList ListTexts(const TTabListBox& list) const {

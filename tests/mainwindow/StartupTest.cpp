@@ -4,7 +4,7 @@
 #include <QTest>
 
 #include "MainWindowFixture.h"
-#include "store/TextCodec.h"
+#include "platform/core/TextCodec.h"
 #include "support/FailingFileOps.h"
 
 namespace {
@@ -143,7 +143,7 @@ class LayoutTest : public MainWindowTest, public ::testing::WithParamInterface<P
 
 TEST_P(LayoutTest, EveryControlStandsAtItsPlace) {
   Start();
-  QWidget* widget = Form().findChild<QWidget*>(QString::fromLatin1(GetParam().name));
+  QWidget* widget = FindOwn<QWidget>(Form(), GetParam().name);
   ASSERT_NE(widget, nullptr) << GetParam().name;
   const QRect& expected = GetParam().geometry;
   if (qobject_cast<QLabel*>(widget)) {

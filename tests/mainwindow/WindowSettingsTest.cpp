@@ -122,7 +122,7 @@ TEST_F(WindowSettingsTest, EscapeOnAnyPanelRunsTheExitRoutine) {
     windows.reset();
     TForm1& form = Start();
     form.show();
-    QWidget* target = Form().findChild<QWidget*>(QString::fromLatin1(focus));
+    QWidget* target = FindOwn<QWidget>(Form(), focus);
     ASSERT_NE(target, nullptr);
     if (target->parentWidget() == form.Panel_add) form.Panel_add->show();
     form.move(40, 50);

@@ -1,11 +1,11 @@
 #include <QApplication>
-#include <QFont>
 
 #include "mainwindow/TKadrelWindows.h"
 #include "platform/MessageBoxes.h"
 #include "platform/ModalRunner.h"
 #include "platform/core/FileOps.h"
 #include "platform/core/SingleInstance.h"
+#include "widgets/Layout.h"
 #include "widgets/ProgramIcon.h"
 
 int main(int argc, char** argv) {
@@ -16,10 +16,7 @@ int main(int argc, char** argv) {
   // Set for the whole application, so that message boxes carry it too.
   QApplication::setWindowIcon(ProgramIcon());
 
-  // The layout was drawn for MS Sans Serif; take the nearest narrow sans.
-  QFont::insertSubstitutions(
-      QStringLiteral("MS Sans Serif"),
-      {QStringLiteral("Liberation Sans"), QStringLiteral("Arial"), QStringLiteral("DejaVu Sans")});
+  Layout::InstallFontSubstitutes();
 
   QtMessageBoxes messages;
   QtModalRunner modal;

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "store/TextCodec.h"
+#include "platform/core/TextCodec.h"
 
 namespace {
 

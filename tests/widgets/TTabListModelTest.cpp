@@ -2,7 +2,7 @@
 
 #include <QAbstractItemModelTester>
 
-#include "mainwindow/TTabListBox.h"
+#include "widgets/TTabListBox.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "mainwindow/TTabListBox.h"
+#include "widgets/TTabListBox.h"
 
 #include <QPainter>
 #include <algorithm>

@@ -7,7 +7,7 @@
 #include <functional>
 #include <ostream>
 
-#include "mainwindow/TTabListBox.h"
+#include "widgets/TTabListBox.h"
 
 // Places read as {left, width} when a case fails.
 void PrintTo(const ColumnPlace& place, std::ostream* os) {

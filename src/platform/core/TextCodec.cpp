@@ -1,4 +1,4 @@
-#include "store/TextCodec.h"
+#include "platform/core/TextCodec.h"
 
 #include <QList>
 #include <array>

@@ -1,4 +1,4 @@
-#include "mainwindow/ErrorBox.h"
+#include "platform/ErrorBox.h"
 
 void ShowErrorBox(MessageBoxes& boxes, const QString& title, const QString& description) {
   QString text = description;
