@@ -12,20 +12,20 @@
 #include <vector>
 
 #include "Bench.h"
-#include "mainwindow/TKadrelWindows.h"
-#include "widgets/TTabListBox.h"
+#include "mainwindow/KadrelWindows.h"
 #include "platform/MessageBoxes.h"
 #include "platform/ModalRunner.h"
 #include "platform/core/FileOps.h"
-#include "store/TContactFile.h"
 #include "platform/core/TextCodec.h"
+#include "store/TContactFile.h"
+#include "widgets/TTabListBox.h"
 
 namespace {
 
 class SilentBoxes : public MessageBoxes {
  public:
-  TMsgResult Show(const MessageRequest& request) override {
-    return request.buttons == TMsgButtons::YesNo ? TMsgResult::Yes : TMsgResult::Ok;
+  MsgResult Show(const MessageRequest& request) override {
+    return request.buttons == MsgButtons::YesNo ? MsgResult::Yes : MsgResult::Ok;
   }
 };
 
@@ -102,9 +102,9 @@ void RunMainWindowBenchmarks(const BenchContext& context) {
                     modal,
                     SystemFileOps(),
                     clock,
-                    TLocaleInfo::FromSystem(),
+                    LocaleInfo::FromSystem(),
                     dir + QStringLiteral("Kadrel")};
-  TKadrelWindows windows(platform);
+  KadrelWindows windows(platform);
   TForm1& form = *windows.form1;
   form.show();
   QApplication::processEvents();

@@ -4,7 +4,7 @@
 
 namespace {
 
-// Indexed by TLanguage. These are also the exact values of the Language setting.
+// Indexed by Language. These are also the exact values of the Language setting.
 constexpr std::array<const char*, kLanguageCount> kLanguageNames = {
     "Português",
     "English",
@@ -53,7 +53,7 @@ constexpr CaptionRow kMainWindowCaptions[] = {
     {"PopSelectAll3", "Seleccion&ar", {"Seleccion&ar", "&Select", "Seleccion&ar", "&Select"}},
 };
 
-// One column per language, one entry per TMessageSlot. The Spanish column was
+// One column per language, one entry per MessageSlot. The Spanish column was
 // never translated: it carries the English texts and the Portuguese About
 // caption and date format. MsgBadDate begins with a space because it is read
 // on from the date text the user typed.
@@ -116,28 +116,28 @@ constexpr const char* kMessages[kLanguageCount][kMessageCount] = {
     },
 };
 
-int IndexOf(TLanguage language) { return static_cast<int>(language); }
+int IndexOf(Language language) { return static_cast<int>(language); }
 
-bool IsKnown(TLanguage language) {
+bool IsKnown(Language language) {
   return IndexOf(language) >= 0 && IndexOf(language) < kLanguageCount;
 }
 
 }  // namespace
 
-std::optional<TLanguage> LanguageFromSetting(const QString& value) {
+std::optional<Language> LanguageFromSetting(const QString& value) {
   for (int i = 0; i < kLanguageCount; ++i) {
-    if (value == QString::fromUtf8(kLanguageNames[i])) return static_cast<TLanguage>(i);
+    if (value == QString::fromUtf8(kLanguageNames[i])) return static_cast<Language>(i);
   }
   return std::nullopt;
 }
 
-QString LanguageName(TLanguage language) {
+QString LanguageName(Language language) {
   if (!IsKnown(language)) return {};
   return QString::fromUtf8(kLanguageNames[IndexOf(language)]);
 }
 
-TMessageTable MessagesFor(TLanguage language) {
-  TMessageTable table;
+MessageTexts MessagesFor(Language language) {
+  MessageTexts table;
   if (!IsKnown(language)) return table;
   for (int slot = 0; slot < kMessageCount; ++slot) {
     table[slot] = QString::fromUtf8(kMessages[IndexOf(language)][slot]);

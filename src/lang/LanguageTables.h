@@ -6,15 +6,15 @@
 #include <span>
 #include <string_view>
 
-enum class TLanguage { Portuguese = 0, English = 1, Spanish = 2, French = 3 };
+enum class Language { Portuguese = 0, English = 1, Spanish = 2, French = 3 };
 inline constexpr int kLanguageCount = 4;
 
 // The stored setting selects a language only when it is exactly one of
 // "Português", "English", "Español", "Français" (case and accents count).
-std::optional<TLanguage> LanguageFromSetting(const QString& value);
-QString LanguageName(TLanguage language);
+std::optional<Language> LanguageFromSetting(const QString& value);
+QString LanguageName(Language language);
 
-enum TMessageSlot {
+enum MessageSlot {
   MsgAbout = 0,
   MsgNewFile,
   MsgDeleteRecord,
@@ -29,12 +29,12 @@ enum TMessageSlot {
   MsgDateFormat,
   kMessageCount
 };
-using TMessageTable = std::array<QString, kMessageCount>;
+using MessageTexts = std::array<QString, kMessageCount>;
 
-TMessageTable MessagesFor(TLanguage language);
+MessageTexts MessagesFor(Language language);
 
 // One row per component of the main window: its object name, the text it is
-// designed with, and its text in each language (indexed by TLanguage).
+// designed with, and its text in each language (indexed by Language).
 struct CaptionRow {
   const char* component;
   const char* design;
@@ -46,7 +46,7 @@ std::span<const CaptionRow> MainWindowCaptions();
 // The row of one component by its object name, or nullptr when it has none.
 const CaptionRow* FindMainWindowCaption(std::string_view component);
 
-inline QString CaptionText(const CaptionRow& row, TLanguage language) {
+inline QString CaptionText(const CaptionRow& row, Language language) {
   return QString::fromUtf8(row.text[static_cast<int>(language)]);
 }
 inline QString DesignText(const CaptionRow& row) { return QString::fromUtf8(row.design); }

@@ -19,7 +19,7 @@ BirthdayFields SplitBirthday(std::string_view stored) {
   return {text.mid(0, 2), text.mid(3, 2), text.mid(6, 4)};
 }
 
-SaveResult BuildRecord(const EditorFields& fields, const TDatePattern& pattern, int currentYear) {
+SaveResult BuildRecord(const EditorFields& fields, const DatePattern& pattern, int currentYear) {
   SaveResult result;
   result.yearField = fields.birthdayYear;
   if (fields.name.isEmpty()) {

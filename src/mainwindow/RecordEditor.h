@@ -31,7 +31,7 @@ struct SaveResult {
 // than four characters becomes "0000") and must parse; it is stored as the
 // pattern writes it. Otherwise the contact has no birthday. Every value is cut
 // to its field's capacity.
-SaveResult BuildRecord(const EditorFields& fields, const TDatePattern& pattern, int currentYear);
+SaveResult BuildRecord(const EditorFields& fields, const DatePattern& pattern, int currentYear);
 
 // The characters the number and date fields take from the keyboard: digits,
 // the blank, the full stop and Backspace.

@@ -24,8 +24,8 @@
 #include "settings/TIniFile.h"
 #include "settings/dialog/TForm4.h"
 #include "widgets/Captions.h"
+#include "widgets/MemoField.h"
 #include "widgets/TIeButtn.h"
-#include "widgets/TMemo.h"
 #include "widgets/TTabListBox.h"
 
 namespace {
@@ -112,8 +112,8 @@ void TForm1::FormCreate() {
     std::optional<UnconfirmedError> unconfirmed;
     try {
       if (file_->CreateIfMissing())
-        platform_.messages.Show({MessageTable[MsgNewFile], Title(), TMsgIcon::Information,
-                                 TMsgButtons::Ok, kNoticePlace});
+        platform_.messages.Show({MessageTable[MsgNewFile], Title(), MsgIcon::Information,
+                                 MsgButtons::Ok, kNoticePlace});
     } catch (const UnconfirmedError& error) {
       unconfirmed = error;
     }
@@ -227,13 +227,13 @@ QString LineText(std::string_view key) {
   return Shown(key.substr(1, nameLength)) + QLatin1Char('\t') + Shown(key.substr(1 + nameLength));
 }
 
-TListLine MakeLine(std::string_view key, int record) {
+ListLine MakeLine(std::string_view key, int record) {
   return {LineText(key), record, std::string(key)};
 }
 
 }  // namespace
 
-TListLine TForm1::ListLine(const TContactRecord& record, int number) const {
+ListLine TForm1::LineOf(const TContactRecord& record, int number) const {
   std::string key;
   AppendLineKey(key, record);
   return MakeLine(key, number);
@@ -284,7 +284,7 @@ void TForm1::FillList(const std::string& keys, const std::vector<std::size_t>& e
   if (earlierList_ && removedRecord_ >= 0 &&
       ListBox1->Lines()->RestoreWithout(std::move(*earlierList_), removedRecord_, lines))
     return;
-  std::vector<TListLine> fresh;
+  std::vector<ListLine> fresh;
   fresh.reserve(lines.size());
   for (std::size_t i = 0; i < lines.size(); ++i)
     fresh.push_back(MakeLine(lines[i], static_cast<int>(i)));

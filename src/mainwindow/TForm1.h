@@ -23,7 +23,7 @@ class QMenu;
 class QPlainTextEdit;
 class QPushButton;
 class TIeButtn;
-class TMemo;
+class MemoField;
 class TTabListBox;
 class TForm3;
 class TForm4;
@@ -69,13 +69,13 @@ class TForm1 : public QWidget {
 
   TContactFile& ContactFile() { return *file_; }
   const QString& ProgramDir() const { return programDir_; }
-  const TDatePattern& DatePattern() const { return datePattern_; }
+  const DatePattern& BirthdayPattern() const { return datePattern_; }
   QString Title() const;
   QMenu* WindowMenu() const { return windowMenu_; }
 
   TContactRecord CurrentRecord;
   int CurrentPosition = 0;
-  TMessageTable MessageTable;
+  MessageTexts MessageTable;
 
  signals:
   void Closed();
@@ -104,11 +104,11 @@ class TForm1 : public QWidget {
   int RowOfRecord(int record) const;
   void LoadContacts();
   void FillList(const std::string& keys, const std::vector<std::size_t>& ends);
-  TListLine ListLine(const TContactRecord& record, int number) const;
+  ListLine LineOf(const TContactRecord& record, int number) const;
 
   Platform& platform_;
   QString programDir_;
-  TDatePattern datePattern_;
+  DatePattern datePattern_;
   std::unique_ptr<TContactFile> file_;
   bool alertBirthday_ = false;
   bool systemMenuReady_ = false;
@@ -116,7 +116,7 @@ class TForm1 : public QWidget {
   int shownRecord_ = -1;
   // During a reload after a delete: the list as it was, and the record that
   // went, so that an unchanged rest need not be sorted again.
-  std::optional<TTabListModel::Snapshot> earlierList_;
+  std::optional<TabListModel::Snapshot> earlierList_;
   int removedRecord_ = -1;
 
   TForm3* form3_ = nullptr;
@@ -163,7 +163,7 @@ class TForm1 : public QWidget {
   QLineEdit* Edit8 = nullptr;
   QLineEdit* Edit9 = nullptr;
   QLabel* Label7 = nullptr;
-  TMemo* Edit10 = nullptr;
+  MemoField* Edit10 = nullptr;
   QPushButton* Button_delete = nullptr;
   QPushButton* Button_inputok = nullptr;
   QPushButton* Button_dial = nullptr;

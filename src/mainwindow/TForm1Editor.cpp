@@ -9,7 +9,7 @@
 #include "platform/ErrorBox.h"
 #include "platform/MessageBoxes.h"
 #include "platform/core/TextCodec.h"
-#include "widgets/TMemo.h"
+#include "widgets/MemoField.h"
 #include "widgets/TTabListBox.h"
 
 namespace {
@@ -119,14 +119,14 @@ void TForm1::SaveRecord() {
   SaveResult result = BuildRecord(fields, datePattern_, platform_.clock.Today().year());
   if (result.outcome == SaveResult::NoName) {
     platform_.messages.Show(
-        {MessageTable[MsgNoName], Title(), TMsgIcon::None, TMsgButtons::Ok, std::nullopt});
+        {MessageTable[MsgNoName], Title(), MsgIcon::None, MsgButtons::Ok, std::nullopt});
     return;
   }
   Edit9->setText(result.yearField);
   if (result.outcome == SaveResult::BadDate) {
     platform_.messages.Show({result.birthdayText + MessageTable[MsgBadDate] + QLatin1Char('\r') +
                                  MessageTable[MsgDateFormat],
-                             Title(), TMsgIcon::None, TMsgButtons::Ok, std::nullopt});
+                             Title(), MsgIcon::None, MsgButtons::Ok, std::nullopt});
     Edit7->setFocus(Qt::OtherFocusReason);
     return;
   }
@@ -151,7 +151,7 @@ void TForm1::SaveRecord() {
     RefreshAfterFailedSave();
     throw;
   }
-  TListLine line = ListLine(CurrentRecord, CurrentPosition);
+  ListLine line = LineOf(CurrentRecord, CurrentPosition);
   if (isNew) {
     ListBox1->Lines()->Insert(std::move(line));
   } else {
@@ -176,10 +176,10 @@ void TForm1::Button_deleteClick() {
       if (row < 0) return;
       ListBox1->SetItemIndex(row);
     }
-    const TMsgResult answer =
-        platform_.messages.Show({MessageTable[MsgDeleteRecord], Title(), TMsgIcon::Warning,
-                                 TMsgButtons::OkCancel, std::nullopt});
-    if (answer != TMsgResult::Ok) return;
+    const MsgResult answer =
+        platform_.messages.Show({MessageTable[MsgDeleteRecord], Title(), MsgIcon::Warning,
+                                 MsgButtons::OkCancel, std::nullopt});
+    if (answer != MsgResult::Ok) return;
     CurrentPosition = GetPosition(*ListBox1);
     try {
       file_->DeleteAt(CurrentPosition, CurrentRecord);
@@ -217,10 +217,10 @@ void TForm1::RefreshAfterFailedSave() {
 
 void TForm1::Button6Click() {
   Run([this] {
-    const auto ask = [this](TMessageSlot first, TMessageSlot second) {
+    const auto ask = [this](MessageSlot first, MessageSlot second) {
       return platform_.messages.Show(
                  {MessageTable[first] + QLatin1Char('\r') + MessageTable[second], Title(),
-                  TMsgIcon::Warning, TMsgButtons::YesNo, kQuestionPlace}) == TMsgResult::Yes;
+                  MsgIcon::Warning, MsgButtons::YesNo, kQuestionPlace}) == MsgResult::Yes;
     };
     if (!ask(MsgErase1, MsgErase2)) return;
     if (!ask(MsgEraseSure1, MsgEraseSure2)) return;

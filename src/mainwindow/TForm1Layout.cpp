@@ -11,8 +11,8 @@
 
 #include "mainwindow/TForm1.h"
 #include "widgets/Layout.h"
+#include "widgets/MemoField.h"
 #include "widgets/TIeButtn.h"
-#include "widgets/TMemo.h"
 #include "widgets/TTabListBox.h"
 
 using namespace Layout;
@@ -69,7 +69,7 @@ void TForm1::BuildPanelAdd() {
   Edit8 = Edit(p, "Edit8", 332, 86, 25, 18, 2);
   Edit9 = Edit(p, "Edit9", 360, 86, 41, 18, 4);
   Label7 = Label(p, "Label7", 8, 109, 36, 16, "Notas", label);
-  Edit10 = Place<TMemo>(p, "Edit10", 56, 106, 345, 35);
+  Edit10 = Place<MemoField>(p, "Edit10", 56, 106, 345, 35);
   Edit10->setFont(Bold8());
   Edit10->SetMaxLength(60);
   Button_delete = Button(p, "Button_delete", 8, 147, 73, 17, "delete");

@@ -6,29 +6,29 @@
 
 namespace {
 
-QMessageBox::Icon ToQt(TMsgIcon icon) {
+QMessageBox::Icon ToQt(MsgIcon icon) {
   switch (icon) {
-    case TMsgIcon::Information:
+    case MsgIcon::Information:
       return QMessageBox::Information;
-    case TMsgIcon::Warning:
+    case MsgIcon::Warning:
       return QMessageBox::Warning;
-    case TMsgIcon::Error:
+    case MsgIcon::Error:
       return QMessageBox::Critical;
-    case TMsgIcon::Question:
+    case MsgIcon::Question:
       return QMessageBox::Question;
-    case TMsgIcon::None:
+    case MsgIcon::None:
       break;
   }
   return QMessageBox::NoIcon;
 }
 
-QMessageBox::StandardButtons ToQt(TMsgButtons buttons) {
+QMessageBox::StandardButtons ToQt(MsgButtons buttons) {
   switch (buttons) {
-    case TMsgButtons::OkCancel:
+    case MsgButtons::OkCancel:
       return QMessageBox::Ok | QMessageBox::Cancel;
-    case TMsgButtons::YesNo:
+    case MsgButtons::YesNo:
       return QMessageBox::Yes | QMessageBox::No;
-    case TMsgButtons::Ok:
+    case MsgButtons::Ok:
       break;
   }
   return QMessageBox::Ok;
@@ -36,14 +36,14 @@ QMessageBox::StandardButtons ToQt(TMsgButtons buttons) {
 
 }  // namespace
 
-TMsgResult QtMessageBoxes::Show(const MessageRequest& request) {
+MsgResult QtMessageBoxes::Show(const MessageRequest& request) {
   // The program breaks its lines with a carriage return.
   QMessageBox box(ToQt(request.icon), request.caption,
                   QString(request.text).replace(QLatin1Char('\r'), QLatin1Char('\n')),
                   ToQt(request.buttons));
   box.setTextFormat(Qt::PlainText);
-  if (request.buttons == TMsgButtons::OkCancel) box.setEscapeButton(QMessageBox::Cancel);
-  if (request.buttons == TMsgButtons::YesNo) box.setEscapeButton(QMessageBox::No);
+  if (request.buttons == MsgButtons::OkCancel) box.setEscapeButton(QMessageBox::Cancel);
+  if (request.buttons == MsgButtons::YesNo) box.setEscapeButton(QMessageBox::No);
   if (request.topLeft) {
     box.adjustSize();
     box.move(*request.topLeft);
@@ -53,12 +53,12 @@ TMsgResult QtMessageBoxes::Show(const MessageRequest& request) {
   }
   switch (box.exec()) {
     case QMessageBox::Ok:
-      return TMsgResult::Ok;
+      return MsgResult::Ok;
     case QMessageBox::Yes:
-      return TMsgResult::Yes;
+      return MsgResult::Yes;
     case QMessageBox::No:
-      return TMsgResult::No;
+      return MsgResult::No;
     default:
-      return request.buttons == TMsgButtons::YesNo ? TMsgResult::No : TMsgResult::Cancel;
+      return request.buttons == MsgButtons::YesNo ? MsgResult::No : MsgResult::Cancel;
   }
 }

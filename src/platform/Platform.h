@@ -3,7 +3,7 @@
 #include <QString>
 
 #include "platform/core/Clock.h"
-#include "platform/core/TLocaleInfo.h"
+#include "platform/core/LocaleInfo.h"
 
 class FileOps;
 class MessageBoxes;
@@ -16,6 +16,6 @@ struct Platform {
   ModalRunner& modal;
   FileOps& files;
   const Clock& clock;
-  TLocaleInfo locale;
+  LocaleInfo locale;
   QString executablePath;
 };

@@ -108,7 +108,7 @@ QString NormaliseDatePattern(const QString& shortDateFormat, QChar separator) {
   return format;
 }
 
-QString FormatBirthday(const QDate& date, const TDatePattern& pattern) {
+QString FormatBirthday(const QDate& date, const DatePattern& pattern) {
   const QString& format = pattern.pattern;
   QString text;
   for (qsizetype i = 0; i < format.size();) {
@@ -132,7 +132,7 @@ QString FormatBirthday(const QDate& date, const TDatePattern& pattern) {
   return text;
 }
 
-std::optional<QDate> ParseBirthday(const QString& text, const TDatePattern& pattern,
+std::optional<QDate> ParseBirthday(const QString& text, const DatePattern& pattern,
                                    int currentYear) {
   Scanner scan(text, pattern.separator);
   Scanner::Number first, second, third;

@@ -25,7 +25,7 @@ QObject* FindOwnComponent(QWidget& window, const QString& name) {
   return nullptr;
 }
 
-void ApplyCaptions(QWidget& window, std::span<const CaptionRow> rows, TLanguage language) {
+void ApplyCaptions(QWidget& window, std::span<const CaptionRow> rows, Language language) {
   for (const CaptionRow& row : rows) {
     QObject* component = FindOwnComponent(window, QString::fromLatin1(row.component));
     const QString text = CaptionText(row, language);

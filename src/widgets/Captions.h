@@ -23,4 +23,4 @@ T* FindOwn(QWidget& window, const char* name) {
 // Sets the caption of every row of a window's caption table, in one
 // language: labels (growing to their text), buttons, check boxes, radio
 // buttons and menu items. A row whose component the window lacks is skipped.
-void ApplyCaptions(QWidget& window, std::span<const CaptionRow> rows, TLanguage language);
+void ApplyCaptions(QWidget& window, std::span<const CaptionRow> rows, Language language);

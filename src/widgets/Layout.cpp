@@ -8,9 +8,9 @@
 #include <QPushButton>
 #include <algorithm>
 
-#include "widgets/TEdit.h"
 #include "widgets/TIeButtn.h"
 #include "widgets/TTabListBox.h"
+#include "widgets/TextField.h"
 
 namespace {
 
@@ -77,7 +77,7 @@ QPushButton* Button(QWidget* parent, const char* name, int left, int top, int wi
 
 QLineEdit* Edit(QWidget* parent, const char* name, int left, int top, int width, int height,
                 int maxLength) {
-  QLineEdit* edit = Place<TEdit>(parent, name, left, top, width, height);
+  QLineEdit* edit = Place<TextField>(parent, name, left, top, width, height);
   edit->setFont(Bold8());
   edit->setMaxLength(maxLength);
   edit->setTextMargins(0, 0, 0, 0);

@@ -3,32 +3,32 @@
 #include <QPainter>
 #include <algorithm>
 
-TTabListModel::TTabListModel(QObject* parent) : QAbstractListModel(parent) {
+TabListModel::TabListModel(QObject* parent) : QAbstractListModel(parent) {
   collator_.setCaseSensitivity(Qt::CaseInsensitive);
 }
 
-void TTabListModel::SetCollator(const QCollator& collator) { collator_ = collator; }
+void TabListModel::SetCollator(const QCollator& collator) { collator_ = collator; }
 
-int TTabListModel::rowCount(const QModelIndex& parent) const {
+int TabListModel::rowCount(const QModelIndex& parent) const {
   return parent.isValid() ? 0 : Count();
 }
 
-QVariant TTabListModel::data(const QModelIndex& index, int role) const {
+QVariant TabListModel::data(const QModelIndex& index, int role) const {
   if (!index.isValid() || index.row() >= Count()) return {};
-  const TListLine& line = lines_[index.row()]->line;
+  const ListLine& line = lines_[index.row()]->line;
   if (role == Qt::DisplayRole) return line.text;
   if (role == RecordRole) return line.record;
   return {};
 }
 
-std::unique_ptr<TTabListModel::Entry> TTabListModel::MakeEntry(TListLine line) const {
+std::unique_ptr<TabListModel::Entry> TabListModel::MakeEntry(ListLine line) const {
   auto entry = std::make_unique<Entry>(Entry{std::move(line), {}});
   for (const QString& column : entry->line.text.split(QLatin1Char('\t')))
     entry->keys.push_back(collator_.sortKey(column));
   return entry;
 }
 
-bool TTabListModel::Less(const std::unique_ptr<Entry>& a, const std::unique_ptr<Entry>& b) {
+bool TabListModel::Less(const std::unique_ptr<Entry>& a, const std::unique_ptr<Entry>& b) {
   const std::size_t columns = std::min(a->keys.size(), b->keys.size());
   for (std::size_t i = 0; i < columns; ++i) {
     const int c = a->keys[i].compare(b->keys[i]);
@@ -38,10 +38,10 @@ bool TTabListModel::Less(const std::unique_ptr<Entry>& a, const std::unique_ptr<
   return a->line.record < b->line.record;
 }
 
-void TTabListModel::Reset(std::vector<TListLine> lines) {
+void TabListModel::Reset(std::vector<ListLine> lines) {
   std::vector<std::unique_ptr<Entry>> entries;
   entries.reserve(lines.size());
-  for (TListLine& line : lines) entries.push_back(MakeEntry(std::move(line)));
+  for (ListLine& line : lines) entries.push_back(MakeEntry(std::move(line)));
   std::sort(entries.begin(), entries.end(), Less);
   beginResetModel();
   lines_ = std::move(entries);
@@ -49,7 +49,7 @@ void TTabListModel::Reset(std::vector<TListLine> lines) {
   endResetModel();
 }
 
-TTabListModel::Snapshot TTabListModel::TakeAll() {
+TabListModel::Snapshot TabListModel::TakeAll() {
   beginResetModel();
   Snapshot snapshot{std::move(lines_), sorted_};
   lines_.clear();
@@ -58,8 +58,8 @@ TTabListModel::Snapshot TTabListModel::TakeAll() {
   return snapshot;
 }
 
-bool TTabListModel::RestoreWithout(Snapshot&& earlier, int removed,
-                                   const std::vector<std::string_view>& stored) {
+bool TabListModel::RestoreWithout(Snapshot&& earlier, int removed,
+                                  const std::vector<std::string_view>& stored) {
   const std::size_t count = earlier.lines.size();
   if (!earlier.sorted || count != stored.size() + 1 || removed < 0 ||
       static_cast<std::size_t>(removed) >= count)
@@ -90,7 +90,7 @@ bool TTabListModel::RestoreWithout(Snapshot&& earlier, int removed,
   return true;
 }
 
-int TTabListModel::Insert(TListLine line) {
+int TabListModel::Insert(ListLine line) {
   std::unique_ptr<Entry> entry = MakeEntry(std::move(line));
   const auto at = std::upper_bound(lines_.begin(), lines_.end(), entry, Less);
   const int row = static_cast<int>(at - lines_.begin());
@@ -100,7 +100,7 @@ int TTabListModel::Insert(TListLine line) {
   return row;
 }
 
-void TTabListModel::ReplaceAt(int row, TListLine line) {
+void TabListModel::ReplaceAt(int row, ListLine line) {
   lines_[row] = MakeEntry(std::move(line));
   sorted_ = false;
   emit dataChanged(index(row), index(row));
@@ -138,9 +138,9 @@ std::vector<ColumnPlace> LayOutColumns(const std::vector<int>& widths, const Tab
   return places;
 }
 
-class TTabDelegate : public QStyledItemDelegate {
+class TabDelegate : public QStyledItemDelegate {
  public:
-  explicit TTabDelegate(TTabListBox* list) : QStyledItemDelegate(list), list_(list) {}
+  explicit TabDelegate(TTabListBox* list) : QStyledItemDelegate(list), list_(list) {}
 
   QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex&) const override {
     return {option.rect.width(), list_->lineHeight_};
@@ -185,9 +185,9 @@ class TTabDelegate : public QStyledItemDelegate {
   TTabListBox* list_;
 };
 
-TTabListBox::TTabListBox(QWidget* parent) : QListView(parent), model_(new TTabListModel(this)) {
+TTabListBox::TTabListBox(QWidget* parent) : QListView(parent), model_(new TabListModel(this)) {
   setModel(model_);
-  setItemDelegate(new TTabDelegate(this));
+  setItemDelegate(new TabDelegate(this));
   setSelectionMode(QAbstractItemView::SingleSelection);
   setUniformItemSizes(true);
   setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

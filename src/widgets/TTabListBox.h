@@ -12,7 +12,7 @@
 
 // One line of a sorted list: the text the user sees (columns separated by
 // tabs), the record number carried beside it, and its collation key.
-struct TListLine {
+struct ListLine {
   QString text;
   int record = 0;
   // The stored bytes the text was made from, when the caller wants a later
@@ -24,30 +24,30 @@ struct TListLine {
 // Sorting compares the columns one after the other (so a name sorts before
 // the phone that follows it), letter case ignored, in the locale's order;
 // equal lines keep record order.
-class TTabListModel : public QAbstractListModel {
+class TabListModel : public QAbstractListModel {
   Q_OBJECT
  public:
   static constexpr int RecordRole = Qt::UserRole + 1;
 
-  explicit TTabListModel(QObject* parent = nullptr);
+  explicit TabListModel(QObject* parent = nullptr);
 
   void SetCollator(const QCollator& collator);
 
   int rowCount(const QModelIndex& parent = QModelIndex()) const override;
   QVariant data(const QModelIndex& index, int role) const override;
 
-  const TListLine& Line(int row) const { return lines_[row]->line; }
+  const ListLine& Line(int row) const { return lines_[row]->line; }
   int Count() const { return static_cast<int>(lines_.size()); }
 
   // Replaces every line, sorted once.
-  void Reset(std::vector<TListLine> lines);
+  void Reset(std::vector<ListLine> lines);
   // Adds one line in its sorted place; returns its row.
-  int Insert(TListLine line);
+  int Insert(ListLine line);
   // Puts a line in the place of row, without re-sorting.
-  void ReplaceAt(int row, TListLine line);
+  void ReplaceAt(int row, ListLine line);
 
   struct Entry {
-    TListLine line;
+    ListLine line;
     std::vector<QCollatorSortKey> keys;
   };
   struct Snapshot {
@@ -64,7 +64,7 @@ class TTabListModel : public QAbstractListModel {
   bool RestoreWithout(Snapshot&& earlier, int removed, const std::vector<std::string_view>& stored);
 
  private:
-  std::unique_ptr<Entry> MakeEntry(TListLine line) const;
+  std::unique_ptr<Entry> MakeEntry(ListLine line) const;
   static bool Less(const std::unique_ptr<Entry>& a, const std::unique_ptr<Entry>& b);
 
   QCollator collator_;
@@ -115,7 +115,7 @@ class TTabListBox : public QListView {
  public:
   explicit TTabListBox(QWidget* parent = nullptr);
 
-  TTabListModel* Lines() const { return model_; }
+  TabListModel* Lines() const { return model_; }
 
   void SetTabStops(std::vector<int> dialogUnits);
   // The set stops only; Stops() adds the default ones beyond them.
@@ -137,9 +137,9 @@ class TTabListBox : public QListView {
       const QModelIndex& index, const QEvent* event = nullptr) const override;
 
  private:
-  TTabListModel* model_;
+  TabListModel* model_;
   std::vector<int> tabStops_;
   int lineHeight_ = 13;
   bool settingIndex_ = false;
-  friend class TTabDelegate;
+  friend class TabDelegate;
 };

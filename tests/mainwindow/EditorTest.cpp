@@ -7,7 +7,7 @@
 
 #include "MainWindowFixture.h"
 #include "support/FileSizeLimit.h"
-#include "widgets/TMemo.h"
+#include "widgets/MemoField.h"
 
 namespace {
 
@@ -91,7 +91,7 @@ TEST_F(EditorTest, ANameOfBlanksIsANameAndAnEmptyOneIsRefused) {
   Save();
   ASSERT_EQ(boxes.shown.size(), 1u);
   EXPECT_EQ(boxes.shown[0].text, QStringLiteral("No Name entered - Please correct."));
-  EXPECT_EQ(boxes.shown[0].buttons, TMsgButtons::Ok);
+  EXPECT_EQ(boxes.shown[0].buttons, MsgButtons::Ok);
   EXPECT_EQ(DataSize(), 0);
 
   QTest::keyClicks(form.Edit3, QStringLiteral("   "));
@@ -149,7 +149,7 @@ TEST_P(BadDateTest, AnInvalidBirthdayIsRefusedWithTheDateInTheMessage) {
   Save();
   ASSERT_EQ(boxes.shown.size(), 1u);
   EXPECT_EQ(boxes.shown[0].text, QString::fromLatin1(c.message));
-  EXPECT_EQ(boxes.shown[0].buttons, TMsgButtons::Ok);
+  EXPECT_EQ(boxes.shown[0].buttons, MsgButtons::Ok);
   EXPECT_EQ(DataSize(), 0) << "nothing is written";
   EXPECT_EQ(form.ListBox1->Count(), 0);
   EXPECT_EQ(form.Edit3->text(), QStringLiteral("Ann")) << "the fields keep their text";
@@ -358,18 +358,18 @@ TEST_F(DeleteTest, CancelChangesNothingAndOkRemovesTheSelectedContact) {
   WriteRawFile(DataFile(), {{"Bea", "1"}, {"Amy", "2"}, {"Cid", "3"}});
   TForm1& form = StartShown();
   form.ListBox1->SetItemIndex(1);  // Bea, record 0
-  boxes.answers = {TMsgResult::Cancel};
+  boxes.answers = {MsgResult::Cancel};
   form.ListBox1->setFocus();
   QTest::keyClick(form.ListBox1, Qt::Key_Delete);
   ASSERT_EQ(boxes.shown.size(), 1u);
   EXPECT_EQ(boxes.shown[0].text, QStringLiteral("About to delete record !!  Continue?"));
-  EXPECT_EQ(boxes.shown[0].icon, TMsgIcon::Warning);
-  EXPECT_EQ(boxes.shown[0].buttons, TMsgButtons::OkCancel);
+  EXPECT_EQ(boxes.shown[0].icon, MsgIcon::Warning);
+  EXPECT_EQ(boxes.shown[0].buttons, MsgButtons::OkCancel);
   EXPECT_FALSE(boxes.shown[0].topLeft.has_value()) << "centred";
   EXPECT_EQ(DataSize(), 3 * 284);
 
   form.ListBox1->SetItemIndex(1);
-  boxes.answers = {TMsgResult::Ok};
+  boxes.answers = {MsgResult::Ok};
   form.ListBox1->setFocus();
   QTest::keyClick(form.ListBox1, Qt::Key_Delete);
   EXPECT_EQ(DataSize(), 2 * 284);
@@ -385,7 +385,7 @@ TEST_F(DeleteTest, DeleteRemovesTheContactInTheEditorWhateverTheListSelects) {
   TForm1& form = StartShown();
   Show(2);                         // Cid, record 2
   form.ListBox1->SetItemIndex(0);  // the list now points elsewhere (Amy)
-  boxes.answers = {TMsgResult::Ok};
+  boxes.answers = {MsgResult::Ok};
   form.Button_delete->click();
   EXPECT_EQ(ListTexts(*form.ListBox1), (QStringList{"Amy\t2", "Bea\t1"}));
 }
@@ -403,7 +403,7 @@ TEST_F(DeleteTest, TheLastContactGoesAndLeavesAnEmptyFile) {
 }
 
 class EraseTest : public EditorTest,
-                  public ::testing::WithParamInterface<std::vector<TMsgResult>> {};
+                  public ::testing::WithParamInterface<std::vector<MsgResult>> {};
 
 TEST_P(EraseTest, AnythingButYesTwiceChangesNothing) {
   WriteRawFile(DataFile(), {{"Bea", "1"}});
@@ -414,14 +414,13 @@ TEST_P(EraseTest, AnythingButYesTwiceChangesNothing) {
   EXPECT_TRUE(form.isVisible());
   ASSERT_GE(boxes.shown.size(), 1u);
   EXPECT_EQ(boxes.shown[0].text, QStringLiteral("Erase database file completely\rand Exit ?"));
-  EXPECT_EQ(boxes.shown[0].buttons, TMsgButtons::YesNo);
+  EXPECT_EQ(boxes.shown[0].buttons, MsgButtons::YesNo);
   EXPECT_EQ(boxes.shown[0].topLeft, QPoint(170, 280));
 }
 
 INSTANTIATE_TEST_SUITE_P(Answers, EraseTest,
-                         ::testing::Values(std::vector<TMsgResult>{TMsgResult::No},
-                                           std::vector<TMsgResult>{TMsgResult::Yes,
-                                                                   TMsgResult::No}));
+                         ::testing::Values(std::vector<MsgResult>{MsgResult::No},
+                                           std::vector<MsgResult>{MsgResult::Yes, MsgResult::No}));
 
 TEST_F(EditorTest, EraseAnsweredYesTwiceEndsTheProgramAndTheNextStartBeginsAfresh) {
   WriteRawFile(DataFile(), {{"Bea", "1"}});
@@ -451,7 +450,7 @@ TEST_F(EditorTest, AFailedWriteLeavesOneLinePerRecord) {
     Save();
   }
   ASSERT_EQ(boxes.shown.size(), 1u);
-  EXPECT_EQ(boxes.shown[0].icon, TMsgIcon::Error);
+  EXPECT_EQ(boxes.shown[0].icon, MsgIcon::Error);
   EXPECT_EQ(form.ListBox1->Count(), 2);
   EXPECT_EQ(DataSize(), 2 * 284);
   EXPECT_EQ(form.Edit3->text(), QStringLiteral("Cid")) << "nothing typed is lost";

@@ -25,7 +25,7 @@ class FailedWriteTest : public MainWindowTest {
     boxes.shown.clear();
     // What the window says while the error box is up.
     boxes.onShow = [this](const MessageRequest& request) {
-      if (request.icon != TMsgIcon::Error) return;
+      if (request.icon != MsgIcon::Error) return;
       atError.fileOpen = Form().ContactFile().IsOpen();
       atError.lines = Form().ListBox1->Count();
       atError.records = static_cast<int>(QFileInfo(DataFile()).size() / 284);
@@ -47,7 +47,7 @@ class FailedWriteTest : public MainWindowTest {
     const QStringList onDisk = NamesOnDisk();
     ASSERT_EQ(Form().ListBox1->Count(), onDisk.size());
     for (int row = 0; row < Form().ListBox1->Count(); ++row) {
-      const TListLine& line = Form().ListBox1->Lines()->Line(row);
+      const ListLine& line = Form().ListBox1->Lines()->Line(row);
       ASSERT_LT(line.record, onDisk.size());
       EXPECT_EQ(line.text.section(QLatin1Char('\t'), 0, 0), onDisk[line.record]) << "row " << row;
     }
@@ -97,7 +97,7 @@ TEST_F(FailedWriteTest, ADeleteThatWasMadeButNotConfirmedLeavesAListOfTheNewFile
   failing.FailFolderSyncs(EIO);
   DeleteRow(RowOf("Bea"));
   ASSERT_EQ(boxes.shown.size(), 2u);
-  EXPECT_EQ(boxes.shown[1].icon, TMsgIcon::Error);
+  EXPECT_EQ(boxes.shown[1].icon, MsgIcon::Error);
   EXPECT_TRUE(atError.fileOpen);
   EXPECT_EQ(atError.lines, 3);
   EXPECT_EQ(atError.records, 3);
@@ -123,7 +123,7 @@ TEST_F(FailedWriteTest, ADeleteThatFailedBeforeTheRenameLeavesTheBookAndAnOpenFi
   failing.FailNth(FailingFileOps::Fsync, 1, EIO);  // the backup's own
   DeleteRow(RowOf("Bea"));
   ASSERT_EQ(boxes.shown.size(), 2u);
-  EXPECT_EQ(boxes.shown[1].icon, TMsgIcon::Error);
+  EXPECT_EQ(boxes.shown[1].icon, MsgIcon::Error);
   EXPECT_TRUE(atError.fileOpen);
   EXPECT_EQ(atError.lines, 4);
   EXPECT_EQ(NamesOnDisk(), (QStringList{"Cid", "Ann", "Bea", "Dan"}));
@@ -143,7 +143,7 @@ TEST_F(FailedWriteTest, AFailedSaveKeepsTheTypedContactAndTheNextSaveGoesThrough
   failing.FailNth(FailingFileOps::Fsync, 1, EIO);  // the record landed, its sync failed
   form.Button_inputok->click();
   ASSERT_EQ(boxes.shown.size(), 1u);
-  EXPECT_EQ(boxes.shown[0].icon, TMsgIcon::Error);
+  EXPECT_EQ(boxes.shown[0].icon, MsgIcon::Error);
   EXPECT_TRUE(atError.fileOpen);
   EXPECT_EQ(atError.lines, atError.records);
   ExpectLinesMatchTheFile();
@@ -182,7 +182,7 @@ TEST_F(FailedWriteTest, AnEraseThatWasMadeButNotConfirmedStillEndsTheProgram) {
   failing.FailFolderSyncs(EIO);
   form.Button6->click();
   ASSERT_EQ(boxes.shown.size(), 3u);
-  EXPECT_EQ(boxes.shown[2].icon, TMsgIcon::Error);
+  EXPECT_EQ(boxes.shown[2].icon, MsgIcon::Error);
   EXPECT_FALSE(QFileInfo::exists(DataFile()));
   EXPECT_FALSE(form.isVisible());
 }
@@ -192,7 +192,7 @@ TEST_F(FailedWriteTest, AnEraseThatFailedLeavesTheWindowWithTheBookAndAWorkingEx
   failing.FailNth(FailingFileOps::Unlink, 2, EACCES);  // the data file's
   form.Button6->click();
   ASSERT_EQ(boxes.shown.size(), 3u);
-  EXPECT_EQ(boxes.shown[2].icon, TMsgIcon::Error);
+  EXPECT_EQ(boxes.shown[2].icon, MsgIcon::Error);
   EXPECT_TRUE(atError.fileOpen);
   EXPECT_TRUE(form.isVisible());
   ExpectLinesMatchTheFile();
@@ -204,7 +204,7 @@ TEST_F(FailedWriteTest, AStartThatRestoredTheBackupUnconfirmedStillListsEveryCon
   failing.FailFolderSyncs(EIO);
   TForm1& form = Start();
   ASSERT_EQ(boxes.shown.size(), 1u);
-  EXPECT_EQ(boxes.shown[0].icon, TMsgIcon::Error);
+  EXPECT_EQ(boxes.shown[0].icon, MsgIcon::Error);
   EXPECT_EQ(form.ListBox1->Count(), 4);
   EXPECT_EQ(form.ListBox1->ItemIndex(), 0);
   EXPECT_TRUE(form.ContactFile().IsOpen());

@@ -10,14 +10,14 @@
 #include <QTemporaryDir>
 #include <memory>
 
-#include "mainwindow/TKadrelWindows.h"
-#include "widgets/Captions.h"
-#include "widgets/TTabListBox.h"
+#include "mainwindow/KadrelWindows.h"
 #include "platform/core/FileOps.h"
 #include "support/ContactFiles.h"
 #include "support/FixedClock.h"
 #include "support/ScriptedMessageBoxes.h"
 #include "support/ScriptedModalRunner.h"
+#include "widgets/Captions.h"
+#include "widgets/TTabListBox.h"
 
 // A program folder of its own, the platform doubles, and the five windows
 // started on demand, as the program starts them.
@@ -40,7 +40,7 @@ class MainWindowTest : public ::testing::Test {
   TForm1& Start() {
     platform = std::make_unique<Platform>(
         Platform{boxes, modal, *files, clock, locale, Dir() + QStringLiteral("Kadrel")});
-    windows = std::make_unique<TKadrelWindows>(*platform);
+    windows = std::make_unique<KadrelWindows>(*platform);
     return *windows->form1;
   }
   TForm1& Form() { return *windows->form1; }
@@ -61,7 +61,7 @@ class MainWindowTest : public ::testing::Test {
   ScriptedModalRunner modal;
   FileOps* files = &SystemFileOps();
   FixedClock clock;
-  TLocaleInfo locale;
+  LocaleInfo locale;
   std::unique_ptr<Platform> platform;
-  std::unique_ptr<TKadrelWindows> windows;
+  std::unique_ptr<KadrelWindows> windows;
 };

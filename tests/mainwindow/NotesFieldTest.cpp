@@ -4,7 +4,7 @@
 #include <QTextCursor>
 
 #include "MainWindowFixture.h"
-#include "widgets/TMemo.h"
+#include "widgets/MemoField.h"
 
 namespace {
 
@@ -12,7 +12,7 @@ namespace {
 // only when the notes really need one.
 class NotesFieldTest : public MainWindowTest {
  protected:
-  TMemo& ShownNotes() {
+  MemoField& ShownNotes() {
     TForm1& form = Start();
     form.show();
     EXPECT_TRUE(QTest::qWaitForWindowExposed(&form));
@@ -20,13 +20,13 @@ class NotesFieldTest : public MainWindowTest {
     return *form.Edit10;
   }
 
-  static void Enter(TMemo& notes, const QString& stored) {
+  static void Enter(MemoField& notes, const QString& stored) {
     notes.SetStoredText(stored);
     QCoreApplication::processEvents();
   }
 
   // Whether every line of the notes lies wholly inside the field.
-  static bool AllInView(TMemo& notes) {
+  static bool AllInView(MemoField& notes) {
     QTextCursor cursor(notes.document());
     const int top = notes.cursorRect(cursor).top();
     cursor.movePosition(QTextCursor::End);
@@ -45,7 +45,7 @@ class FittingNotesTest : public NotesFieldTest,
                          public ::testing::WithParamInterface<FittingCase> {};
 
 TEST_P(FittingNotesTest, NotesThatFitShowNoScrollBar) {
-  TMemo& notes = ShownNotes();
+  MemoField& notes = ShownNotes();
   Enter(notes, GetParam().stored);
   ASSERT_EQ(notes.document()->lineCount(), GetParam().lines);
   ASSERT_TRUE(AllInView(notes)) << "the case must fit the field";
@@ -63,7 +63,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(NotesFieldTest, NotesTooLongForTheFieldBringTheScrollBarButNeverAHorizontalOne) {
-  TMemo& notes = ShownNotes();
+  MemoField& notes = ShownNotes();
   // Four lines, 60 characters as stored with their three CR LF pairs: the
   // field's limit, and more lines than it can show.
   const QString text =
@@ -77,14 +77,14 @@ TEST_F(NotesFieldTest, NotesTooLongForTheFieldBringTheScrollBarButNeverAHorizont
 }
 
 TEST_F(NotesFieldTest, AWordLongerThanTheFieldWrapsInsteadOfScrollingSideways) {
-  TMemo& notes = ShownNotes();
+  MemoField& notes = ShownNotes();
   Enter(notes, QString(50, QLatin1Char('W')));
   EXPECT_GT(notes.document()->lastBlock().layout()->lineCount(), 1);
   EXPECT_FALSE(notes.horizontalScrollBar()->isVisible());
 }
 
 TEST_F(NotesFieldTest, TheScrollBarGoesAgainWhenTheNotesFitOnceMore) {
-  TMemo& notes = ShownNotes();
+  MemoField& notes = ShownNotes();
   Enter(notes, QStringLiteral("a\r\nb\r\nc\r\nd"));
   ASSERT_TRUE(notes.verticalScrollBar()->isVisible());
   Enter(notes, QStringLiteral("a\r\nb"));

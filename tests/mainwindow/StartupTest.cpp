@@ -17,8 +17,8 @@ TEST_F(StartupTest, FirstStartInAnEmptyFolderAnnouncesANewEmptyDataFile) {
   ASSERT_EQ(boxes.shown.size(), 1u);
   const MessageRequest& notice = boxes.shown[0];
   EXPECT_EQ(notice.text, QStringLiteral("New data file !"));
-  EXPECT_EQ(notice.icon, TMsgIcon::Information);
-  EXPECT_EQ(notice.buttons, TMsgButtons::Ok);
+  EXPECT_EQ(notice.icon, MsgIcon::Information);
+  EXPECT_EQ(notice.buttons, MsgButtons::Ok);
   EXPECT_EQ(notice.topLeft, QPoint(170, 280));
   EXPECT_EQ(notice.caption, QStringLiteral("Kadrel"));
 
@@ -207,16 +207,16 @@ TEST_F(StartupTest, EditLimitsAndDatePatternHintsAreSet) {
   EXPECT_EQ(form.Edit13->maxLength(), 35);
   EXPECT_EQ(form.Edit7->toolTip(), QStringLiteral("MM/dd/yyyy"));
   EXPECT_EQ(form.Edit8->toolTip(), QStringLiteral("MM/dd/yyyy"));
-  EXPECT_EQ(form.DatePattern().pattern, QStringLiteral("MM/dd/yyyy"));
+  EXPECT_EQ(form.BirthdayPattern().pattern, QStringLiteral("MM/dd/yyyy"));
 }
 
 TEST_F(StartupTest, AFailedStepShowsTheErrorBoxAndTheWindowStillOpens) {
   QDir().mkpath(DataFile());  // a folder where the data file should be
   TForm1& form = Start();
   ASSERT_EQ(boxes.shown.size(), 1u);
-  EXPECT_EQ(boxes.shown[0].icon, TMsgIcon::Error);
+  EXPECT_EQ(boxes.shown[0].icon, MsgIcon::Error);
   EXPECT_EQ(boxes.shown[0].caption, QStringLiteral("Kadrel"));
-  EXPECT_EQ(boxes.shown[0].buttons, TMsgButtons::Ok);
+  EXPECT_EQ(boxes.shown[0].buttons, MsgButtons::Ok);
   EXPECT_TRUE(boxes.shown[0].text.endsWith(QLatin1Char('.')));
   EXPECT_TRUE(boxes.shown[0].text.contains(QStringLiteral("Kadrel.dat")));
   EXPECT_EQ(form.ListBox1->Count(), 0);
@@ -234,7 +234,7 @@ TEST_F(StartupTest, AReadFailingMidwayStillLeavesALineForEveryRecord) {
   TForm1& form = Start();
   EXPECT_TRUE(failing.Fired());
   ASSERT_EQ(boxes.shown.size(), 1u);
-  EXPECT_EQ(boxes.shown[0].icon, TMsgIcon::Error);
+  EXPECT_EQ(boxes.shown[0].icon, MsgIcon::Error);
   EXPECT_EQ(form.ListBox1->Count(), 3000);
   form.Button_addrec->click();
   EXPECT_EQ(form.CurrentPosition, 3000) << "a new contact is appended, never written over one";
@@ -245,7 +245,7 @@ TEST_F(StartupTest, TheErrorBoxCaptionComesFromTheExecutableName) {
   platform = nullptr;
   QDir().mkpath(Dir() + QStringLiteral("Kadrel.dat"));
   Platform p{boxes, modal, *files, clock, locale, Dir() + QStringLiteral("KADREL.EXE")};
-  TKadrelWindows w(p);
+  KadrelWindows w(p);
   ASSERT_EQ(boxes.shown.size(), 1u);
   EXPECT_EQ(boxes.shown[0].caption, QStringLiteral("Kadrel"));
 }

@@ -98,7 +98,7 @@ TEST_F(WindowSettingsTest, AFailedCloseOfTheDataFileKeepsTheWindowOpen) {
   boxes.shown.clear();
   form.Button_end2Click();
   ASSERT_EQ(boxes.shown.size(), 1u);
-  EXPECT_EQ(boxes.shown[0].icon, TMsgIcon::Error);
+  EXPECT_EQ(boxes.shown[0].icon, MsgIcon::Error);
   EXPECT_TRUE(form.isVisible());
 }
 

@@ -54,7 +54,7 @@ TEST(StoreDatePattern, BirthdaysAreWrittenUnderThePattern) {
   const QDate birthday(1970, 3, 15);
   for (const PatternCase& c : kPatterns) {
     SCOPED_TRACE(c.pattern);
-    const TDatePattern pattern{QString::fromLatin1(c.pattern), QChar(c.separator)};
+    const DatePattern pattern{QString::fromLatin1(c.pattern), QChar(c.separator)};
     EXPECT_EQ(FormatBirthday(birthday, pattern), QString::fromLatin1(c.written));
   }
 }
@@ -85,7 +85,7 @@ TEST(StoreDatePattern, FourDigitBirthdaysReadBackUnderThePatternThatWroteThem) {
     // in a century of its own, so only these come back as they went.
     if (std::string_view(c.written).size() != 10 || c.separator == ' ') continue;
     SCOPED_TRACE(c.pattern);
-    const TDatePattern pattern{QString::fromLatin1(c.pattern), QChar(c.separator)};
+    const DatePattern pattern{QString::fromLatin1(c.pattern), QChar(c.separator)};
     for (const QDate date : {QDate(1970, 3, 15), QDate(2000, 2, 29), QDate(1, 12, 1)}) {
       EXPECT_EQ(ParseBirthday(FormatBirthday(date, pattern), pattern, 2024), date);
     }
@@ -97,7 +97,7 @@ struct ParseCase {
   std::optional<QDate> date;
 };
 
-void ExpectParses(const TDatePattern& pattern, int currentYear,
+void ExpectParses(const DatePattern& pattern, int currentYear,
                   std::initializer_list<ParseCase> cases) {
   for (const ParseCase& c : cases) {
     SCOPED_TRACE(std::string("\"") + c.text + "\" under " + pattern.pattern.toStdString() + " in " +
@@ -106,8 +106,8 @@ void ExpectParses(const TDatePattern& pattern, int currentYear,
   }
 }
 
-const TDatePattern kDayFirst{"dd/MM/yyyy", '/'};
-const TDatePattern kMonthFirst{"MM/dd/yyyy", '/'};
+const DatePattern kDayFirst{"dd/MM/yyyy", '/'};
+const DatePattern kMonthFirst{"MM/dd/yyyy", '/'};
 
 TEST(StoreParseBirthday, DatesMustExistInTheGregorianCalendar) {
   ExpectParses(kDayFirst, 2024,

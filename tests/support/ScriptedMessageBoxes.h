@@ -10,17 +10,17 @@
 // queue empty it answers the first button (OK or Yes).
 class ScriptedMessageBoxes : public MessageBoxes {
  public:
-  TMsgResult Show(const MessageRequest& request) override {
+  MsgResult Show(const MessageRequest& request) override {
     shown.push_back(request);
     if (onShow) onShow(request);
     if (answers.empty())
-      return request.buttons == TMsgButtons::YesNo ? TMsgResult::Yes : TMsgResult::Ok;
-    const TMsgResult answer = answers.front();
+      return request.buttons == MsgButtons::YesNo ? MsgResult::Yes : MsgResult::Ok;
+    const MsgResult answer = answers.front();
     answers.pop_front();
     return answer;
   }
 
   std::vector<MessageRequest> shown;
-  std::deque<TMsgResult> answers;
+  std::deque<MsgResult> answers;
   std::function<void(const MessageRequest&)> onShow;
 };

@@ -18,7 +18,7 @@ namespace {
 
 // A list the size and font of the contact list, in a window of its own.
 struct ShownList {
-  explicit ShownList(std::vector<TListLine> lines) {
+  explicit ShownList(std::vector<ListLine> lines) {
     window.resize(409, 190);
     list->setGeometry(56, 6, 345, 111);
     QFont font(QStringLiteral("MS Sans Serif"));

@@ -1,6 +1,6 @@
 #include <QApplication>
 
-#include "mainwindow/TKadrelWindows.h"
+#include "mainwindow/KadrelWindows.h"
 #include "platform/MessageBoxes.h"
 #include "platform/ModalRunner.h"
 #include "platform/core/FileOps.h"
@@ -25,9 +25,9 @@ int main(int argc, char** argv) {
                     modal,
                     SystemFileOps(),
                     clock,
-                    TLocaleInfo::FromSystem(),
+                    LocaleInfo::FromSystem(),
                     QCoreApplication::applicationFilePath()};
-  TKadrelWindows windows(platform);
+  KadrelWindows windows(platform);
   QObject::connect(windows.form1.get(), &TForm1::Closed, &app, &QApplication::quit,
                    Qt::QueuedConnection);
   windows.form1->show();

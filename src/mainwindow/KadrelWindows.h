@@ -14,8 +14,8 @@
 // (whose start-up runs while it is built), the month dialog, the preferences
 // dialog (which reads the settings as it is built), the About box and the
 // number chooser. They live until the program ends.
-struct TKadrelWindows {
-  explicit TKadrelWindows(Platform& platform)
+struct KadrelWindows {
+  explicit KadrelWindows(Platform& platform)
       : form1(std::make_unique<TForm1>(platform)),
         form3(std::make_unique<TForm3>(form1.get())),
         form4(std::make_unique<TForm4>(form1->ProgramDir(), form1.get())),
@@ -31,7 +31,7 @@ struct TKadrelWindows {
   }
 
   // Dialogs are children of the main window and go first.
-  ~TKadrelWindows() {
+  ~KadrelWindows() {
     form2.reset();
     about.reset();
     form4.reset();

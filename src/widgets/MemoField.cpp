@@ -1,9 +1,9 @@
-#include "widgets/TMemo.h"
+#include "widgets/MemoField.h"
 
 #include <QTextBlock>
 #include <QTextCursor>
 
-TMemo::TMemo(QWidget* parent) : QPlainTextEdit(parent) {
+MemoField::MemoField(QWidget* parent) : QPlainTextEdit(parent) {
   setTabChangesFocus(true);
   // Lines wrap at the field's width, so only the height can run out; the
   // scroll bar comes when it does. The narrow inset of a classic memo lets a
@@ -12,26 +12,26 @@ TMemo::TMemo(QWidget* parent) : QPlainTextEdit(parent) {
   setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
   document()->setDocumentMargin(2);
-  connect(this, &QPlainTextEdit::textChanged, this, &TMemo::EnforceLimit);
+  connect(this, &QPlainTextEdit::textChanged, this, &MemoField::EnforceLimit);
 }
 
-void TMemo::SetMaxLength(int characters) {
+void MemoField::SetMaxLength(int characters) {
   maxLength_ = characters;
   EnforceLimit();
 }
 
-QString TMemo::StoredText() const {
+QString MemoField::StoredText() const {
   return toPlainText().replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
 }
 
-void TMemo::SetStoredText(const QString& text) {
+void MemoField::SetStoredText(const QString& text) {
   QString plain = text;
   plain.replace(QStringLiteral("\r\n"), QStringLiteral("\n"))
       .replace(QLatin1Char('\r'), QLatin1Char('\n'));
   setPlainText(plain);
 }
 
-void TMemo::EnforceLimit() {
+void MemoField::EnforceLimit() {
   if (enforcing_ || maxLength_ <= 0) return;
   const QString stored = StoredText();
   if (stored.size() <= maxLength_) return;

@@ -1,8 +1,8 @@
-#include "widgets/TEdit.h"
+#include "widgets/TextField.h"
 
 #include <QFocusEvent>
 
-void TEdit::focusInEvent(QFocusEvent* event) {
+void TextField::focusInEvent(QFocusEvent* event) {
   QLineEdit::focusInEvent(event);
   if (event->reason() != Qt::MouseFocusReason) selectAll();
 }

@@ -9,14 +9,14 @@
 // What the program takes from the user's regional settings: the short date
 // format with its separator, the short month names and the collation of the
 // sorted lists. Plain data, so that tests can give any locale.
-struct TLocaleInfo {
+struct LocaleInfo {
   QString shortDateFormat;
   QChar dateSeparator;
   QStringList shortMonthNames;  // January to December
   QLocale collationLocale;
 
-  static TLocaleInfo FromLocale(const QLocale& locale);
-  static TLocaleInfo FromSystem() { return FromLocale(QLocale::system()); }
+  static LocaleInfo FromLocale(const QLocale& locale);
+  static LocaleInfo FromSystem() { return FromLocale(QLocale::system()); }
 
   // Case-insensitive, in the locale's order.
   QCollator MakeCollator() const;

@@ -6,15 +6,15 @@
 
 namespace {
 
-class TTabListModelTest : public ::testing::Test {
+class TabListModelTest : public ::testing::Test {
  protected:
-  TTabListModelTest() {
+  TabListModelTest() {
     QCollator collator(QLocale(QLocale::English, QLocale::UnitedStates));
     collator.setCaseSensitivity(Qt::CaseInsensitive);
     model.SetCollator(collator);
   }
 
-  static TListLine Line(const char* text, int record) {
+  static ListLine Line(const char* text, int record) {
     return {QString::fromUtf8(text), record, std::string("k") + text};
   }
 
@@ -30,20 +30,20 @@ class TTabListModelTest : public ::testing::Test {
     return {keys.begin(), keys.end()};
   }
 
-  TTabListModel model;
+  TabListModel model;
   QAbstractItemModelTester tester{&model, QAbstractItemModelTester::FailureReportingMode::Fatal};
 };
 
 using LineRows = std::vector<std::pair<QString, int>>;
 
-TEST_F(TTabListModelTest, LinesSortByNameThenPhoneIgnoringCaseThenByRecord) {
+TEST_F(TabListModelTest, LinesSortByNameThenPhoneIgnoringCaseThenByRecord) {
   model.Reset({Line("bob\t1", 0), Line("Ann\t2", 1), Line("ann\t1", 2), Line("Ann\t1", 3),
                Line("Anna\t0", 4)});
   EXPECT_EQ(Rows(),
             (LineRows{{"ann\t1", 2}, {"Ann\t1", 3}, {"Ann\t2", 1}, {"Anna\t0", 4}, {"bob\t1", 0}}));
 }
 
-TEST_F(TTabListModelTest, AnInsertedLineTakesItsSortedPlace) {
+TEST_F(TabListModelTest, AnInsertedLineTakesItsSortedPlace) {
   model.Reset({Line("Bea\t", 0), Line("Dan\t", 1)});
   EXPECT_EQ(model.Insert(Line("Cid\t", 2)), 1);
   EXPECT_EQ(model.Insert(Line("Abe\t", 3)), 0);
@@ -52,7 +52,7 @@ TEST_F(TTabListModelTest, AnInsertedLineTakesItsSortedPlace) {
             (LineRows{{"Abe\t", 3}, {"Bea\t", 0}, {"Cid\t", 2}, {"Dan\t", 1}, {"Zed\t", 4}}));
 }
 
-TEST_F(TTabListModelTest, AReloadWithoutOneRecordKeepsTheOrderAndRenumbers) {
+TEST_F(TabListModelTest, AReloadWithoutOneRecordKeepsTheOrderAndRenumbers) {
   model.Reset({Line("Cid\t", 0), Line("Abe\t", 1), Line("Bea\t", 2), Line("Dan\t", 3)});
   auto earlier = model.TakeAll();
   EXPECT_EQ(model.Count(), 0);
@@ -69,7 +69,7 @@ struct RefusalCase {
   friend void PrintTo(const RefusalCase& c, std::ostream* os) { *os << c.name; }
 };
 
-class RestoreRefusalTest : public TTabListModelTest,
+class RestoreRefusalTest : public TabListModelTest,
                            public ::testing::WithParamInterface<RefusalCase> {};
 
 TEST_P(RestoreRefusalTest, AnythingButTheSameFileWithoutTheRecordMeansSortingAgain) {

@@ -5,10 +5,10 @@
 // A single-line text field that selects its whole text when the focus comes
 // from the keyboard or from the program, so that typing replaces it; a mouse
 // click places the cursor as usual.
-class TEdit : public QLineEdit {
+class TextField : public QLineEdit {
   Q_OBJECT
  public:
-  explicit TEdit(QWidget* parent = nullptr) : QLineEdit(parent) {}
+  explicit TextField(QWidget* parent = nullptr) : QLineEdit(parent) {}
 
  protected:
   void focusInEvent(QFocusEvent* event) override;

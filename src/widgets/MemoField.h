@@ -4,10 +4,10 @@
 
 // A multi-line text field whose limit counts characters as they are stored:
 // each line break is a CR LF pair, two characters.
-class TMemo : public QPlainTextEdit {
+class MemoField : public QPlainTextEdit {
   Q_OBJECT
  public:
-  explicit TMemo(QWidget* parent = nullptr);
+  explicit MemoField(QWidget* parent = nullptr);
 
   void SetMaxLength(int characters);
   int MaxLength() const { return maxLength_; }

@@ -9,7 +9,7 @@
 #include <algorithm>
 
 #include "QtPrinters.h"
-#include "platform/core/TLocaleInfo.h"
+#include "platform/core/LocaleInfo.h"
 
 namespace {
 
@@ -116,7 +116,7 @@ struct LocaleCase {
   char separator;
 };
 
-TEST(TLocaleInfo, FromLocaleTakesTheShortFormatAndTheShortMonthNames) {
+TEST(LocaleInfo, FromLocaleTakesTheShortFormatAndTheShortMonthNames) {
   const LocaleCase cases[] = {
       {QLocale(QLocale::English, QLocale::UnitedStates), "M/d/yyyy", '/'},
       {QLocale(QLocale::Portuguese, QLocale::Portugal), "dd/MM/yyyy", '/'},
@@ -128,7 +128,7 @@ TEST(TLocaleInfo, FromLocaleTakesTheShortFormatAndTheShortMonthNames) {
   };
   for (const LocaleCase& c : cases) {
     SCOPED_TRACE(c.locale.name().toStdString());
-    const TLocaleInfo info = TLocaleInfo::FromLocale(c.locale);
+    const LocaleInfo info = LocaleInfo::FromLocale(c.locale);
     EXPECT_EQ(info.shortDateFormat, QString::fromUtf8(c.format));
     EXPECT_EQ(info.dateSeparator, QLatin1Char(c.separator));
     ASSERT_EQ(info.shortMonthNames.size(), 12);
@@ -140,14 +140,14 @@ TEST(TLocaleInfo, FromLocaleTakesTheShortFormatAndTheShortMonthNames) {
 
 // Whatever locale the user has, birthdays get a four-digit year and a
 // punctuation separator.
-TEST(TLocaleInfo, EveryKnownLocaleGivesAUsableDateFormat) {
+TEST(LocaleInfo, EveryKnownLocaleGivesAUsableDateFormat) {
   const QList<QLocale> locales =
       QLocale::matchingLocales(QLocale::AnyLanguage, QLocale::AnyScript, QLocale::AnyTerritory);
   ASSERT_FALSE(locales.isEmpty());
   for (const QLocale& locale : locales) {
     SCOPED_TRACE((locale.name() + QStringLiteral(" ") + locale.dateFormat(QLocale::ShortFormat))
                      .toStdString());
-    const TLocaleInfo info = TLocaleInfo::FromLocale(locale);
+    const LocaleInfo info = LocaleInfo::FromLocale(locale);
     EXPECT_TRUE(info.dateSeparator.isPunct());
     EXPECT_EQ(info.shortDateFormat.count(QStringLiteral("yyyy")), 1);
     EXPECT_EQ(info.shortDateFormat.count(QLatin1Char('y')), 4);
@@ -168,13 +168,13 @@ TEST(TLocaleInfo, EveryKnownLocaleGivesAUsableDateFormat) {
   }
 }
 
-TEST(TLocaleInfo, CollatorIgnoresCase) {
+TEST(LocaleInfo, CollatorIgnoresCase) {
   const QLocale locales[] = {QLocale(QLocale::English, QLocale::UnitedStates),
                              QLocale(QLocale::Portuguese, QLocale::Portugal),
                              QLocale(QLocale::German, QLocale::Germany), QLocale::c()};
   for (const QLocale& locale : locales) {
     SCOPED_TRACE(locale.name().toStdString());
-    const QCollator collator = TLocaleInfo::FromLocale(locale).MakeCollator();
+    const QCollator collator = LocaleInfo::FromLocale(locale).MakeCollator();
     EXPECT_EQ(collator.compare(QStringLiteral("ann"), QStringLiteral("Ann")), 0);
     EXPECT_LT(collator.compare(QStringLiteral("alice"), QStringLiteral("Bob")), 0);
     EXPECT_GT(collator.compare(QStringLiteral("Bob"), QStringLiteral("alice")), 0);
@@ -190,13 +190,13 @@ TEST(TLocaleInfo, CollatorIgnoresCase) {
   }
 }
 
-TEST(TLocaleInfo, CollatorPutsAccentedNamesWithTheirLetter) {
+TEST(LocaleInfo, CollatorPutsAccentedNamesWithTheirLetter) {
   const QLocale locales[] = {QLocale(QLocale::Portuguese, QLocale::Portugal),
                              QLocale(QLocale::German, QLocale::Germany),
                              QLocale(QLocale::English, QLocale::UnitedStates)};
   for (const QLocale& locale : locales) {
     SCOPED_TRACE(locale.name().toStdString());
-    const QCollator collator = TLocaleInfo::FromLocale(locale).MakeCollator();
+    const QCollator collator = LocaleInfo::FromLocale(locale).MakeCollator();
     QStringList names{QString::fromUtf8("Zé"),     QString::fromUtf8("Frank"),
                       QString::fromUtf8("Élodie"), QString::fromUtf8("Edgar"),
                       QString::fromUtf8("Özil"),   QString::fromUtf8("Otto")};
@@ -227,23 +227,23 @@ const QStringList kAlphabetical{QStringLiteral("alfred"),   QStringLiteral("Alic
                                 QString::fromUtf8("émile"), QStringLiteral("zed"),
                                 QStringLiteral("Zoe")};
 
-TEST(TLocaleInfo, SortKeysIgnoreCaseAndKeepAccentsWithTheirLetter) {
+TEST(LocaleInfo, SortKeysIgnoreCaseAndKeepAccentsWithTheirLetter) {
   const QLocale locales[] = {QLocale::c(), QLocale(QLocale::English, QLocale::UnitedStates),
                              QLocale(QLocale::Portuguese, QLocale::Portugal),
                              QLocale(QLocale::French, QLocale::France)};
   for (const QLocale& locale : locales) {
     SCOPED_TRACE(locale.name().toStdString());
-    EXPECT_EQ(SortedByKeys(kMixed, TLocaleInfo::FromLocale(locale).MakeCollator()), kAlphabetical);
+    EXPECT_EQ(SortedByKeys(kMixed, LocaleInfo::FromLocale(locale).MakeCollator()), kAlphabetical);
   }
 }
 
 // Run in a copy of this program started with the environment below.
-TEST(TLocaleInfo, SystemLocaleChild) {
+TEST(LocaleInfo, SystemLocaleChild) {
   if (!qEnvironmentVariableIsSet("KADREL_TEST_OWN_LOCALE")) GTEST_SKIP() << "run by the next test";
-  EXPECT_EQ(SortedByKeys(kMixed, TLocaleInfo::FromSystem().MakeCollator()), kAlphabetical);
+  EXPECT_EQ(SortedByKeys(kMixed, LocaleInfo::FromSystem().MakeCollator()), kAlphabetical);
 }
 
-TEST(TLocaleInfo, ListsSortAlphabeticallyWithTheLocaleVariablesCleared) {
+TEST(LocaleInfo, ListsSortAlphabeticallyWithTheLocaleVariablesCleared) {
   const QStringList settings[] = {{},
                                   {QStringLiteral("LANG=C")},
                                   {QStringLiteral("LC_ALL=C")},
@@ -262,11 +262,11 @@ TEST(TLocaleInfo, ListsSortAlphabeticallyWithTheLocaleVariablesCleared) {
     child.setProcessEnvironment(env);
     child.setProcessChannelMode(QProcess::MergedChannels);
     child.start(QCoreApplication::applicationFilePath(),
-                {QStringLiteral("--gtest_filter=TLocaleInfo.SystemLocaleChild")});
+                {QStringLiteral("--gtest_filter=LocaleInfo.SystemLocaleChild")});
     ASSERT_TRUE(child.waitForFinished(60000));
     const QString output = QString::fromLocal8Bit(child.readAll());
     EXPECT_EQ(child.exitCode(), 0) << output.toStdString();
-    EXPECT_TRUE(output.contains(QStringLiteral("[       OK ] TLocaleInfo.SystemLocaleChild")))
+    EXPECT_TRUE(output.contains(QStringLiteral("[       OK ] LocaleInfo.SystemLocaleChild")))
         << output.toStdString();
   }
 }

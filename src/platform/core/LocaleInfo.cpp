@@ -1,4 +1,4 @@
-#include "platform/core/TLocaleInfo.h"
+#include "platform/core/LocaleInfo.h"
 
 namespace {
 
@@ -64,15 +64,15 @@ UsableDateFormat MakeUsableDateFormat(const QString& localeShortFormat) {
   return {out, separators[0]};
 }
 
-TLocaleInfo TLocaleInfo::FromLocale(const QLocale& locale) {
+LocaleInfo LocaleInfo::FromLocale(const QLocale& locale) {
   const UsableDateFormat date = MakeUsableDateFormat(locale.dateFormat(QLocale::ShortFormat));
-  TLocaleInfo info{date.format, date.separator, {}, locale};
+  LocaleInfo info{date.format, date.separator, {}, locale};
   for (int month = 1; month <= 12; ++month)
     info.shortMonthNames << locale.monthName(month, QLocale::ShortFormat);
   return info;
 }
 
-QCollator TLocaleInfo::MakeCollator() const {
+QCollator LocaleInfo::MakeCollator() const {
   // With no locale set (C, POSIX, C.UTF-8) Qt orders by code points: capitals
   // before small letters, accented names after z. English collation is the
   // plain alphabetical order such a user expects.
