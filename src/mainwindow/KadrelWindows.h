@@ -1,6 +1,6 @@
 #pragma once
 
-#include <initializer_list>
+#include <QPointer>
 #include <memory>
 
 #include "birthdays/TForm3.h"
@@ -13,34 +13,39 @@
 // The five windows of a run, created in their fixed order: the main window
 // (whose start-up runs while it is built), the month dialog, the preferences
 // dialog (which reads the settings as it is built), the About box and the
-// number chooser. They live until the program ends.
+// number chooser. The main window is the one owner of the dialogs, as their
+// Qt parent; this keeps their addresses and builds the preferences dialog
+// anew whenever the main window asks for it.
 struct KadrelWindows {
   explicit KadrelWindows(Platform& platform)
       : form1(std::make_unique<TForm1>(platform)),
-        form3(std::make_unique<TForm3>(form1.get())),
-        form4(std::make_unique<TForm4>(form1->ProgramDir(), form1.get())),
-        about(std::make_unique<TFormAbout>(form1.get())),
-        form2(std::make_unique<TForm2>(form1.get())) {
-    form1->SetDialogs(form3.get(), form4.get(), about.get(), form2.get());
+        form3(new TForm3(form1.get())),
+        form4(new TForm4(form1->ProgramDir(), form1.get())),
+        about(new TFormAbout(form1.get())),
+        form2(new TForm2(form1.get())) {
+    form1->SetDialogs(
+        {.form3 = form3, .form4 = form4, .about = about, .form2 = form2, .rebuildForm4 = [this] {
+           return RebuildForm4();
+         }});
     // Each window carries the icon itself, so it does not depend on what the
     // application was given.
-    const QIcon icon = ProgramIcon();
-    for (QWidget* window : std::initializer_list<QWidget*>{form1.get(), form3.get(), form4.get(),
-                                                           about.get(), form2.get()})
-      window->setWindowIcon(icon);
+    for (QWidget* window :
+         {static_cast<QWidget*>(form1.get()), static_cast<QWidget*>(form3),
+          static_cast<QWidget*>(form4), static_cast<QWidget*>(about), static_cast<QWidget*>(form2)})
+      window->setWindowIcon(ProgramIcon());
   }
 
-  // Dialogs are children of the main window and go first.
-  ~KadrelWindows() {
-    form2.reset();
-    about.reset();
-    form4.reset();
-    form3.reset();
+  // A fresh preferences dialog in place of the last one.
+  TForm4* RebuildForm4() {
+    delete form4.data();
+    form4 = new TForm4(form1->ProgramDir(), form1.get());
+    form4->setWindowIcon(ProgramIcon());
+    return form4;
   }
 
   std::unique_ptr<TForm1> form1;
-  std::unique_ptr<TForm3> form3;
-  std::unique_ptr<TForm4> form4;
-  std::unique_ptr<TFormAbout> about;
-  std::unique_ptr<TForm2> form2;
+  QPointer<TForm3> form3;
+  QPointer<TForm4> form4;
+  QPointer<TFormAbout> about;
+  QPointer<TForm2> form2;
 };

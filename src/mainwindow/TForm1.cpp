@@ -24,6 +24,7 @@
 #include "settings/TIniFile.h"
 #include "settings/dialog/TForm4.h"
 #include "widgets/Captions.h"
+#include "widgets/KeyPreview.h"
 #include "widgets/MemoField.h"
 #include "widgets/TIeButtn.h"
 #include "widgets/TTabListBox.h"
@@ -58,7 +59,9 @@ TForm1::TForm1(Platform& platform, QWidget* parent)
   ConnectEditor();
 
   // The window sees every key before its controls do.
-  qApp->installEventFilter(this);
+  new KeyPreview(
+      *this, [this](QKeyEvent& event) { return FormKeyDown(event); },
+      [this](QKeyEvent& event) { FormKeyUp(event); });
 
   // Only one copy runs, so a temporary settings file is a killed run's.
   TIniFile::RemoveLeftovers(Settings::FileName(ProgramDirectory(platform_.executablePath)));
@@ -66,14 +69,7 @@ TForm1::TForm1(Platform& platform, QWidget* parent)
   FormCreate();
 }
 
-TForm1::~TForm1() { qApp->removeEventFilter(this); }
-
-void TForm1::SetDialogs(TForm3* form3, TForm4* form4, TFormAbout* about, TForm2* form2) {
-  form3_ = form3;
-  form4_ = form4;
-  about_ = about;
-  form2_ = form2;
-}
+TForm1::~TForm1() = default;
 
 QString TForm1::Title() const { return ProgramTitle(platform_.executablePath); }
 
@@ -320,14 +316,14 @@ void TForm1::Button_lookClick() {
 
 void TForm1::PopAbout1Click() {
   Run([this] {
-    if (about_) platform_.modal.Exec(*about_);
+    if (dialogs_.about) platform_.modal.Exec(*dialogs_.about);
   });
 }
 
 void TForm1::Button_end2Click() {
   Run([this] {
     file_->CloseFile();
-    if (form4_ && form4_->CheckBox1->isChecked()) {
+    if (dialogs_.form4 && dialogs_.form4->SavesPosition()) {
       TIniFile ini(Settings::FileName(programDir_), platform_.files);
       Settings::WriteNumber(ini, Settings::FormLeft, x());
       Settings::WriteNumber(ini, Settings::FormTop, y());
@@ -336,15 +332,8 @@ void TForm1::Button_end2Click() {
   });
 }
 
-bool TForm1::eventFilter(QObject* watched, QEvent* event) {
-  if (event->type() != QEvent::KeyPress) return false;
-  auto* widget = qobject_cast<QWidget*>(watched);
-  // A key is delivered first to the focused control (or the window itself)
-  // and then passed up to its parents; act on the first delivery only.
-  if (!widget || widget->window() != this) return false;
-  if (widget != (QApplication::focusWidget() ? QApplication::focusWidget() : this)) return false;
-  auto* keyEvent = static_cast<QKeyEvent*>(event);
-  const int key = keyEvent->key();
+bool TForm1::FormKeyDown(QKeyEvent& event) {
+  const int key = event.key();
   if (key == Qt::Key_Return || key == Qt::Key_Enter) {
     const bool shown = ListBox1->ItemIndex() >= 0;
     Button_lookClick();
@@ -355,11 +344,14 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event) {
     Button_end2Click();
     return true;
   }
-  if (widget == ListBox1 || widget == Edit6 || widget == Edit7 || widget == Edit8 ||
-      widget == Edit9 || widget == Edit11 || widget == Edit12)
-    return Edit6KeyPress(widget, keyEvent);
+  QWidget* focused = QApplication::focusWidget();
+  if (focused == ListBox1) return ListBox1KeyDown(event);
+  for (QLineEdit* filtered : {Edit6, Edit7, Edit8, Edit9, Edit11, Edit12})
+    if (focused == filtered) return Edit6KeyPress(event);
   return false;
 }
+
+void TForm1::FormKeyUp(QKeyEvent& event) { RepaintButtons(this, event.key()); }
 
 void TForm1::closeEvent(QCloseEvent* event) {
   event->accept();

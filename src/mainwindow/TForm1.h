@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QWidget>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -43,8 +44,19 @@ class TForm1 : public QWidget {
   explicit TForm1(Platform& platform, QWidget* parent = nullptr);
   ~TForm1() override;
 
-  // The other windows, created after this one.
-  void SetDialogs(TForm3* form3, TForm4* form4, TFormAbout* about, TForm2* form2);
+  // The other windows, created after this one and owned by it as their Qt
+  // parent.
+  struct Dialogs {
+    TForm3* form3 = nullptr;
+    // The preferences dialog built last.
+    TForm4* form4 = nullptr;
+    TFormAbout* about = nullptr;
+    TForm2* form2 = nullptr;
+    // Builds a fresh preferences dialog, which reads the settings anew, in
+    // place of the last one.
+    std::function<TForm4*()> rebuildForm4;
+  };
+  void SetDialogs(Dialogs dialogs) { dialogs_ = std::move(dialogs); }
 
   void FormCreate();
   void ReloadList();
@@ -81,7 +93,6 @@ class TForm1 : public QWidget {
   void Closed();
 
  protected:
-  bool eventFilter(QObject* watched, QEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
 
  private:
@@ -98,7 +109,11 @@ class TForm1 : public QWidget {
   void ShowPanel(QFrame* panel);
   void ApplyWindowSettings();
   void ConnectEditor();
-  bool Edit6KeyPress(QObject* field, QKeyEvent* event);
+  // Key handlers: true when the key was used up.
+  bool FormKeyDown(QKeyEvent& event);
+  void FormKeyUp(QKeyEvent& event);
+  bool ListBox1KeyDown(QKeyEvent& event);
+  bool Edit6KeyPress(QKeyEvent& event);
   void SaveRecord();
   void RefreshAfterFailedSave();
   int RowOfRecord(int record) const;
@@ -119,10 +134,7 @@ class TForm1 : public QWidget {
   std::optional<TabListModel::Snapshot> earlierList_;
   int removedRecord_ = -1;
 
-  TForm3* form3_ = nullptr;
-  TForm4* form4_ = nullptr;
-  TFormAbout* about_ = nullptr;
-  TForm2* form2_ = nullptr;
+  Dialogs dialogs_;
 
  public:
   // Components, by the names the rest of the program knows them by.

@@ -28,16 +28,17 @@ void TForm1::ConnectEditor() {
   connect(Edit8, &QLineEdit::textChanged, this, [this] { Edit8Change(); });
 }
 
-bool TForm1::Edit6KeyPress(QObject* field, QKeyEvent* event) {
-  if (field == ListBox1) {
-    if (event->key() != Qt::Key_Delete) return false;
-    Button_deleteClick();
-    return true;
-  }
+bool TForm1::ListBox1KeyDown(QKeyEvent& event) {
+  if (event.key() != Qt::Key_Delete) return false;
+  Button_deleteClick();
+  return true;
+}
+
+bool TForm1::Edit6KeyPress(QKeyEvent& event) {
   // Tab and Shift+Tab move the focus on; they are never typed characters.
-  if (event->key() == Qt::Key_Tab || event->key() == Qt::Key_Backtab) return false;
+  if (event.key() == Qt::Key_Tab || event.key() == Qt::Key_Backtab) return false;
   // Keys that type nothing (arrows, Home, Delete) are the field's own.
-  const QString typed = event->text();
+  const QString typed = event.text();
   if (typed.isEmpty()) return false;
   for (const QChar c : typed)
     if (!IsNumberFieldCharacter(c)) return true;
