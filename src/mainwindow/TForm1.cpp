@@ -15,6 +15,7 @@
 #include <string>
 
 #include "dialogs/TFormAbout.h"
+#include "mainwindow/ContactListLoader.h"
 #include "platform/ErrorBox.h"
 #include "platform/MessageBoxes.h"
 #include "platform/ModalRunner.h"
@@ -23,6 +24,7 @@
 #include "settings/SettingsKeys.h"
 #include "settings/TIniFile.h"
 #include "settings/dialog/TForm4.h"
+#include "store/ContactLine.h"
 #include "widgets/Captions.h"
 #include "widgets/KeyPreview.h"
 #include "widgets/MemoField.h"
@@ -32,7 +34,6 @@
 namespace {
 
 constexpr int kHiddenTop = 460;
-const QPoint kNoticePlace(170, 280);
 
 }  // namespace
 
@@ -66,75 +67,82 @@ TForm1::TForm1(Platform& platform, QWidget* parent)
   // Only one copy runs, so a temporary settings file is a killed run's.
   TIniFile::RemoveLeftovers(Settings::FileName(ProgramDirectory(platform_.executablePath)));
 
-  FormCreate();
+  Run([this] { FormCreate(); });
 }
 
 TForm1::~TForm1() = default;
 
 QString TForm1::Title() const { return ProgramTitle(platform_.executablePath); }
 
-void TForm1::FormCreate() {
-  Run([this] {
-    programDir_ = ProgramDirectory(platform_.executablePath);
-    if (!file_ || file_->FileName() != programDir_ + QLatin1String(kDataFileName))
-      file_ = std::make_unique<TContactFile>(programDir_, platform_.files);
+void TForm1::FormCreate(std::optional<ListBeforeDelete> before) {
+  programDir_ = ProgramDirectory(platform_.executablePath);
+  if (!file_ || file_->FileName() != programDir_ + QLatin1String(kDataFileName))
+    file_ = std::make_unique<TContactFile>(programDir_, platform_.files);
 
-    ShowPanel(Panel_look);
+  ShowPanel(Panel_look);
 
-    Edit7->setMaxLength(2);
-    Edit8->setMaxLength(2);
-    Edit9->setMaxLength(4);
-    Edit6->setMaxLength(15);
-    Edit10->SetMaxLength(60);
+  Edit7->setMaxLength(2);
+  Edit8->setMaxLength(2);
+  Edit9->setMaxLength(4);
+  Edit6->setMaxLength(15);
+  Edit10->SetMaxLength(60);
 
-    Panel_month->hide();
-    Label8->hide();
+  Panel_month->hide();
+  Label8->hide();
 
-    const QChar separator = platform_.locale.dateSeparator;
-    datePattern_ = {NormaliseDatePattern(platform_.locale.shortDateFormat, separator), separator};
-    Edit7->setToolTip(datePattern_.pattern);
-    Edit8->setToolTip(datePattern_.pattern);
+  const QChar separator = platform_.locale.dateSeparator;
+  datePattern_ = {NormaliseDatePattern(platform_.locale.shortDateFormat, separator), separator};
+  Edit7->setToolTip(datePattern_.pattern);
+  Edit8->setToolTip(datePattern_.pattern);
 
-    setFixedSize(Panel_add->width() + 3, Panel_add->height());
+  setFixedSize(Panel_add->width() + 3, Panel_add->height());
 
-    ApplyWindowSettings();
-    Main_Language();
-    // The window menu's About item calls the About box itself, so there is no
-    // message hook to install.
-    if (!systemMenuReady_) SetupSystemMenu();
+  ApplyWindowSettings();
+  Main_Language();
+  // The window menu's About item calls the About box itself, so there is no
+  // message hook to install.
+  if (!systemMenuReady_) SetupSystemMenu();
 
-    // A file made or restored that the system could not confirm on disk is
-    // there all the same: load it, and report the doubt once the list is right.
-    std::optional<UnconfirmedError> unconfirmed;
-    try {
-      if (file_->CreateIfMissing())
-        platform_.messages.Show({MessageTable[MsgNewFile], Title(), MsgIcon::Information,
-                                 MsgButtons::Ok, kNoticePlace});
-    } catch (const UnconfirmedError& error) {
-      unconfirmed = error;
-    }
+  // A file made or restored that the system could not confirm on disk is
+  // there all the same: load it, and report the doubt once the list is right.
+  std::optional<UnconfirmedError> unconfirmed;
+  try {
+    if (file_->CreateIfMissing())
+      platform_.messages.Show(
+          {MessageTable[MsgNewFile], Title(), MsgIcon::Information, MsgButtons::Ok, kBoxPlace});
+  } catch (const UnconfirmedError& error) {
+    unconfirmed = error;
+  }
 
-    ClearFields();
-    ListBox2->Lines()->SetCollator(platform_.locale.MakeCollator());
-    ListBox1->Lines()->SetCollator(platform_.locale.MakeCollator());
-    ListBox2->SetTabStops({140, 240});
-    ListBox1->SetTabStops({140, 240});
+  ClearFields();
+  ListBox2->Lines()->SetCollator(platform_.locale.MakeCollator());
+  ListBox1->Lines()->SetCollator(platform_.locale.MakeCollator());
+  ListBox2->SetTabStops({140, 240});
+  ListBox1->SetTabStops({140, 240});
 
-    LoadContacts();
+  LoadContacts(std::move(before));
 
-    if (ListBox1->Count() > 0) {
-      ListBox1->SetItemIndex(0);
-      ListBox1Click();
-    }
-    if (unconfirmed) throw *unconfirmed;
-  });
+  if (ListBox1->Count() > 0) {
+    ListBox1->SetItemIndex(0);
+    ListBox1Click();
+  }
+  if (unconfirmed) throw *unconfirmed;
 }
 
-void TForm1::ReloadList() {
-  earlierList_ = ListBox1->Lines()->TakeAll();
-  FormCreate();
-  earlierList_.reset();
-  removedRecord_ = -1;
+void TForm1::ReloadList(std::optional<int> removed) {
+  std::optional<ListBeforeDelete> before;
+  if (removed) before = ListBeforeDelete{ListBox1->Lines()->TakeAll(), *removed};
+  FormCreate(std::move(before));
+}
+
+void TForm1::ReloadAfterFailure(const AppError& failure, std::optional<int> removed) {
+  try {
+    ReloadList(removed);
+  } catch (const AppError& reload) {
+    // One box tells both: what failed, and that the list could not be read
+    // back after it.
+    throw AppError(failure.Description() + QStringLiteral(".\n") + reload.Description());
+  }
 }
 
 void TForm1::ShowPanel(QFrame* panel) {
@@ -198,93 +206,13 @@ void TForm1::SetupSystemMenu() {
   systemMenuReady_ = true;
 }
 
-namespace {
-
-// What a contact-list line is made of, as stored: the name's length, the
-// name, the phone. Equal keys make equal lines.
-void AppendLineKey(std::string& out, const TContactRecord& record) {
-  out.push_back(static_cast<char>(record.Name.size()));
-  out.append(record.Name.value());
-  out.append(record.Phone.value());
-}
-
-// A tab pasted into a name would shift the columns, and a line break would
-// split the row: every control character is shown as a blank. The record
-// number travels beside the line, so nothing is lost by it.
-QString Shown(std::string_view stored) {
-  QString text = FromStored(stored);
-  for (QChar& c : text)
-    if (c.category() == QChar::Other_Control) c = QLatin1Char(' ');
-  return text;
-}
-
-QString LineText(std::string_view key) {
-  const std::size_t nameLength = static_cast<unsigned char>(key[0]);
-  return Shown(key.substr(1, nameLength)) + QLatin1Char('\t') + Shown(key.substr(1 + nameLength));
-}
-
-ListLine MakeLine(std::string_view key, int record) {
-  return {LineText(key), record, std::string(key)};
-}
-
-}  // namespace
-
 ListLine TForm1::LineOf(const TContactRecord& record, int number) const {
-  std::string key;
-  AppendLineKey(key, record);
-  return MakeLine(key, number);
+  std::string key = ContactLineKey(record);
+  return {ContactLineText(key), number, std::move(key)};
 }
 
-void TForm1::LoadContacts() {
-  // The keys of all lines, back to back, and where each one ends.
-  std::string keys;
-  std::vector<std::size_t> ends;
-  const auto add = [&](const TContactRecord& record) {
-    AppendLineKey(keys, record);
-    ends.push_back(keys.size());
-  };
-  try {
-    file_->Rewind();
-    keys.reserve(static_cast<std::size_t>(file_->RecordCount()) * 24);
-    ends.reserve(static_cast<std::size_t>(file_->RecordCount()));
-    while (!file_->AtEnd()) {
-      file_->ReadNext(CurrentRecord);
-      add(CurrentRecord);
-    }
-  } catch (const AppError&) {
-    // New contacts take the number of lines as their record number, so the
-    // list must have a line for every record even when a read failed: each
-    // record not yet read is tried on its own, and an unreadable one gets an
-    // empty line.
-    const int count = file_->IsOpen() ? file_->RecordCount() : 0;
-    for (int i = static_cast<int>(ends.size()); i < count; ++i) {
-      TContactRecord record;
-      try {
-        file_->ReadAt(i, record);
-      } catch (const AppError&) {
-        record = TContactRecord();
-      }
-      add(record);
-    }
-    FillList(keys, ends);
-    throw;
-  }
-  FillList(keys, ends);
-}
-
-void TForm1::FillList(const std::string& keys, const std::vector<std::size_t>& ends) {
-  std::vector<std::string_view> lines;
-  lines.reserve(ends.size());
-  for (std::size_t i = 0, begin = 0; i < ends.size(); begin = ends[i++])
-    lines.push_back(std::string_view(keys).substr(begin, ends[i] - begin));
-  if (earlierList_ && removedRecord_ >= 0 &&
-      ListBox1->Lines()->RestoreWithout(std::move(*earlierList_), removedRecord_, lines))
-    return;
-  std::vector<ListLine> fresh;
-  fresh.reserve(lines.size());
-  for (std::size_t i = 0; i < lines.size(); ++i)
-    fresh.push_back(MakeLine(lines[i], static_cast<int>(i)));
-  ListBox1->Lines()->Reset(std::move(fresh));
+void TForm1::LoadContacts(std::optional<ListBeforeDelete> before) {
+  LoadContactList(*file_, CurrentRecord, *ListBox1->Lines(), nullptr, std::move(before));
 }
 
 int TForm1::GetPosition(const TTabListBox& list) const {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QPoint>
 #include <QWidget>
 #include <functional>
 #include <memory>
@@ -8,6 +9,7 @@
 #include <vector>
 
 #include "lang/LanguageTables.h"
+#include "mainwindow/ContactListLoader.h"
 #include "platform/ErrorBox.h"
 #include "platform/Platform.h"
 #include "store/DatePattern.h"
@@ -40,6 +42,8 @@ class TForm1 : public QWidget {
   static constexpr int kClientWidth = 412;
   static constexpr int kClientHeight = 190;
   static constexpr int kAboutCommand = 1025;
+  // Where the new-file notice and the erase questions stand on the screen.
+  static constexpr QPoint kBoxPlace{170, 280};
 
   explicit TForm1(Platform& platform, QWidget* parent = nullptr);
   ~TForm1() override;
@@ -58,8 +62,12 @@ class TForm1 : public QWidget {
   };
   void SetDialogs(Dialogs dialogs) { dialogs_ = std::move(dialogs); }
 
-  void FormCreate();
-  void ReloadList();
+  // Start-up, and every reload: the steps in their order; a failed step
+  // throws, ending the routine there.
+  void FormCreate(std::optional<ListBeforeDelete> before = std::nullopt);
+  // Clears the list and runs the start-up again. After a delete, `removed`
+  // names the record that went, so that the rest need not be sorted again.
+  void ReloadList(std::optional<int> removed = std::nullopt);
   void Main_Language();
   void SetupSystemMenu();
   int GetPosition(const TTabListBox& list) const;
@@ -115,10 +123,12 @@ class TForm1 : public QWidget {
   bool ListBox1KeyDown(QKeyEvent& event);
   bool Edit6KeyPress(QKeyEvent& event);
   void SaveRecord();
-  void RefreshAfterFailedSave();
+  void RefreshAfterFailedSave(const AppError& failure);
   int RowOfRecord(int record) const;
-  void LoadContacts();
-  void FillList(const std::string& keys, const std::vector<std::size_t>& ends);
+  void LoadContacts(std::optional<ListBeforeDelete> before = std::nullopt);
+  // After a write that failed: the list follows the file before the user
+  // reads why. Throws one error telling both when the reload fails too.
+  void ReloadAfterFailure(const AppError& failure, std::optional<int> removed = std::nullopt);
   ListLine LineOf(const TContactRecord& record, int number) const;
 
   Platform& platform_;
@@ -129,10 +139,6 @@ class TForm1 : public QWidget {
   bool systemMenuReady_ = false;
   // The record the editor shows, or -1 when it is empty for a new contact.
   int shownRecord_ = -1;
-  // During a reload after a delete: the list as it was, and the record that
-  // went, so that an unchanged rest need not be sorted again.
-  std::optional<TabListModel::Snapshot> earlierList_;
-  int removedRecord_ = -1;
 
   Dialogs dialogs_;
 

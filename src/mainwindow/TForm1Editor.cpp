@@ -12,12 +12,6 @@
 #include "widgets/MemoField.h"
 #include "widgets/TTabListBox.h"
 
-namespace {
-
-const QPoint kQuestionPlace(170, 280);
-
-}  // namespace
-
 void TForm1::ConnectEditor() {
   connect(Button_addrec, &QPushButton::clicked, this, [this] { Button_addrecClick(); });
   connect(Button_find, &QPushButton::clicked, this, [this] { Button_findClick(); });
@@ -114,9 +108,17 @@ void TForm1::Button_inputokClick() {
 }
 
 void TForm1::SaveRecord() {
-  const EditorFields fields{Edit3->text(),  Edit4->text(),  Edit5->text(),  Edit6->text(),
-                            Edit11->text(), Edit12->text(), Edit13->text(), Edit10->StoredText(),
-                            Edit7->text(),  Edit8->text(),  Edit9->text()};
+  const EditorFields fields{.name = Edit3->text(),
+                            .address = Edit4->text(),
+                            .city = Edit5->text(),
+                            .phone = Edit6->text(),
+                            .fax = Edit11->text(),
+                            .mobile = Edit12->text(),
+                            .email = Edit13->text(),
+                            .notes = Edit10->StoredText(),
+                            .birthday1 = Edit7->text(),
+                            .birthday2 = Edit8->text(),
+                            .birthdayYear = Edit9->text()};
   SaveResult result = BuildRecord(fields, datePattern_, platform_.clock.Today().year());
   if (result.outcome == SaveResult::NoName) {
     platform_.messages.Show(
@@ -148,8 +150,8 @@ void TForm1::SaveRecord() {
   // then holds: new record numbers come from the number of lines.
   try {
     file_->WriteAt(CurrentPosition, CurrentRecord);
-  } catch (const AppError&) {
-    RefreshAfterFailedSave();
+  } catch (const AppError& error) {
+    RefreshAfterFailedSave(error);
     throw;
   }
   ListLine line = LineOf(CurrentRecord, CurrentPosition);
@@ -182,30 +184,34 @@ void TForm1::Button_deleteClick() {
                                  MsgButtons::OkCancel, std::nullopt});
     if (answer != MsgResult::Ok) return;
     CurrentPosition = GetPosition(*ListBox1);
+    const int removed = CurrentPosition;
     try {
-      file_->DeleteAt(CurrentPosition, CurrentRecord);
-    } catch (const UnconfirmedError&) {
-      removedRecord_ = CurrentPosition;
-      ReloadList();
+      file_->DeleteAt(removed, CurrentRecord);
+    } catch (const UnconfirmedError& error) {
+      ReloadAfterFailure(error, removed);
       throw;
-    } catch (const AppError&) {
+    } catch (const AppError& error) {
       // Whatever the file now holds, the list and the record numbers follow
       // it, and the file is open again for the next command.
-      ReloadList();
+      ReloadAfterFailure(error);
       throw;
     }
-    removedRecord_ = CurrentPosition;
-    ReloadList();
+    ReloadList(removed);
   });
 }
 
-void TForm1::RefreshAfterFailedSave() {
+void TForm1::RefreshAfterFailedSave(const AppError& failure) {
   // The editor keeps what the user typed, so that the save can be tried
   // again; only the list and the numbers are brought back in line.
   const int selected = ListBox1->ItemIndex() >= 0 ? GetPosition(*ListBox1) : -1;
   const bool wasNew = CurrentPosition >= ListBox1->Count();
   const int editing = CurrentPosition;
-  Run([this] { LoadContacts(); });
+  std::optional<AppError> reloadFailure;
+  try {
+    LoadContacts();
+  } catch (const AppError& reload) {
+    reloadFailure = reload;
+  }
   const int count = ListBox1->Count();
   if (wasNew || editing >= count) {
     CurrentPosition = count;
@@ -214,6 +220,8 @@ void TForm1::RefreshAfterFailedSave() {
   const int keep = CurrentPosition < count ? CurrentPosition : selected;
   const int row = keep >= 0 ? RowOfRecord(keep) : -1;
   ListBox1->SetItemIndex(row >= 0 ? row : 0);
+  if (reloadFailure)
+    throw AppError(failure.Description() + QStringLiteral(".\n") + reloadFailure->Description());
 }
 
 void TForm1::Button6Click() {
@@ -221,7 +229,7 @@ void TForm1::Button6Click() {
     const auto ask = [this](MessageSlot first, MessageSlot second) {
       return platform_.messages.Show(
                  {MessageTable[first] + QLatin1Char('\r') + MessageTable[second], Title(),
-                  MsgIcon::Warning, MsgButtons::YesNo, kQuestionPlace}) == MsgResult::Yes;
+                  MsgIcon::Warning, MsgButtons::YesNo, kBoxPlace}) == MsgResult::Yes;
     };
     if (!ask(MsgErase1, MsgErase2)) return;
     if (!ask(MsgEraseSure1, MsgEraseSure2)) return;
@@ -232,8 +240,8 @@ void TForm1::Button6Click() {
       ShowErrorBox(platform_.messages, Title(), error.Description());
       close();
       return;
-    } catch (const AppError&) {
-      ReloadList();
+    } catch (const AppError& error) {
+      ReloadAfterFailure(error);
       throw;
     }
     close();

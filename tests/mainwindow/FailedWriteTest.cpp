@@ -240,3 +240,22 @@ TEST_F(FailedWriteTest, ATemporarySettingsFileOfAKilledRunIsGoneAtTheNextStart) 
 }
 
 }  // namespace
+
+namespace {
+
+// A reload that fails inside a command is that command's failure: the user
+// reads one box that tells both, and the command ends there.
+TEST_F(FailedWriteTest, AReloadFailingAfterAFailedDeleteGivesOneBoxThatTellsBoth) {
+  StartShown(kBook);
+  failing.FailFolderSyncs(EIO);
+  // The delete opens the data file once; the reload's opening is the second.
+  failing.FailOpening(DataFile().toStdString(), 2, EACCES);
+  DeleteRow(RowOf("Bea"));
+  ASSERT_EQ(boxes.shown.size(), 2u) << "the question and one error box";
+  const QString text = boxes.shown[1].text;
+  EXPECT_EQ(boxes.shown[1].icon, MsgIcon::Error);
+  EXPECT_TRUE(text.contains(QString::fromLocal8Bit(std::strerror(EIO)))) << text.toStdString();
+  EXPECT_TRUE(text.contains(QString::fromLocal8Bit(std::strerror(EACCES)))) << text.toStdString();
+}
+
+}  // namespace

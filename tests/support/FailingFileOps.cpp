@@ -51,7 +51,12 @@ bool FailingFileOps::Hit(Op op) {
 }
 
 int FailingFileOps::open(const char* path, int flags, mode_t mode) {
-  return Hit(Open) ? -1 : real_.open(path, flags, mode);
+  if (Hit(Open)) return -1;
+  if (!openPath_.empty() && openPath_ == path && ++openCalls_ >= openNth_) {
+    errno = openError_;
+    return -1;
+  }
+  return real_.open(path, flags, mode);
 }
 
 ssize_t FailingFileOps::pread(int fd, void* buffer, size_t count, off_t offset) {

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <functional>
+#include <string>
 
 #include "platform/core/FileOps.h"
 
@@ -38,6 +39,14 @@ class FailingFileOps final : public FileOps {
   // cannot sync folders (EINVAL) or a failing disk (EIO); 0 stops it. Stays
   // on when another fault is armed.
   void FailFolderSyncs(int error) { folderSyncError_ = error; }
+  // Every open of `path` from the Nth on fails with `error`, whatever else
+  // is armed; an empty path stops it.
+  void FailOpening(std::string path, int nth, int error) {
+    openPath_ = std::move(path);
+    openNth_ = nth;
+    openCalls_ = 0;
+    openError_ = error;
+  }
   bool Fired() const { return fired_; }
 
   int open(const char* path, int flags, mode_t mode) override;
@@ -70,4 +79,8 @@ class FailingFileOps final : public FileOps {
   bool fired_ = false;
   std::function<void()> hook_;
   int folderSyncError_ = 0;
+  std::string openPath_;
+  int openNth_ = 0;
+  int openCalls_ = 0;
+  int openError_ = 0;
 };

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <functional>
+#include <optional>
+
+#include "store/TContactRecord.h"
+#include "widgets/TTabListBox.h"
+
+class TContactFile;
+
+// Run for each record in data-file order, right after its line is built.
+using RecordHook = std::function<void(const TContactRecord& record, int number)>;
+
+// The list as it stood before a delete, and the record that went: when the
+// file now holds exactly the rest, that list minus the line is the sorted
+// list, and sorting a large book anew is skipped.
+struct ListBeforeDelete {
+  TabListModel::Snapshot lines;
+  int removed = -1;
+};
+
+// Fills `model` with one line per record of the file, reading every record
+// into `current`. New contacts take the number of lines as their record
+// number, so even when a read fails midway every record gets a line (an
+// unreadable one an empty line); the failure is rethrown once the list is
+// complete.
+void LoadContactList(TContactFile& file, TContactRecord& current, TabListModel& model,
+                     const RecordHook& onRecord, std::optional<ListBeforeDelete> before);
