@@ -9,6 +9,7 @@
 
 #include "platform/core/AppError.h"
 #include "platform/core/FileOps.h"
+#include "store/LetterCase.h"
 
 namespace {
 
@@ -27,29 +28,13 @@ std::string_view StoredName(const std::uint8_t* record) {
   return {reinterpret_cast<const char*>(record + 1), length};
 }
 
-unsigned char Fold(char c) {
-  const auto byte = static_cast<unsigned char>(c);
-  return byte >= 'a' && byte <= 'z' ? static_cast<unsigned char>(byte - ('a' - 'A')) : byte;
-}
-
-int CompareNames(std::string_view a, std::string_view b) {
-  const std::size_t common = std::min(a.size(), b.size());
-  for (std::size_t i = 0; i < common; ++i) {
-    const unsigned char x = Fold(a[i]);
-    const unsigned char y = Fold(b[i]);
-    if (x != y) return x < y ? -1 : 1;
-  }
-  if (a.size() == b.size()) return 0;
-  return a.size() < b.size() ? -1 : 1;
-}
-
 // The first eight folded bytes of a name as one number, zero-padded: ordering
 // these agrees with the name order whenever two of them differ, so most
 // comparisons of the sort never look at the names themselves.
 std::uint64_t SortPrefix(std::string_view name) {
   std::uint64_t key = 0;
   for (std::size_t i = 0; i < 8; ++i) {
-    key = (key << 8) | (i < name.size() ? Fold(name[i]) : 0u);
+    key = (key << 8) | (i < name.size() ? FoldUp(static_cast<unsigned char>(name[i])) : 0u);
   }
   return key;
 }
