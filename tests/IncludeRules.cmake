@@ -1,0 +1,50 @@
+cmake_minimum_required(VERSION 3.25)
+# Fails when a source folder includes from a folder below which it must not
+# reach: dependencies point one way, from the windows down to the store.
+#   cmake -DSRC=<src folder> -P IncludeRules.cmake
+#
+# Each folder may include its own headers and those of the folders listed
+# for it. (That the store, the settings and platform/core use QtCore only is
+# held by the build: their libraries link no other Qt module, so a widget
+# header does not compile there.)
+set(allowed_platform/core "platform/core")
+set(allowed_store "store;platform/core")
+set(allowed_settings "settings;platform/core")
+set(allowed_lang "lang")
+set(allowed_platform "platform;platform/core")
+set(allowed_widgets "widgets;lang;platform;platform/core")
+set(below_windows "store;settings;lang;platform;platform/core;widgets")
+set(allowed_dialogs "dialogs;${below_windows}")
+set(allowed_settings/dialog "settings/dialog;${below_windows}")
+set(allowed_birthdays "birthdays;${below_windows}")
+set(allowed_search "search;${below_windows}")
+set(allowed_output "output;${below_windows}")
+set(allowed_telephony "telephony;${below_windows}")
+set(allowed_mainwindow
+    "mainwindow;dialogs;settings/dialog;birthdays;search;output;telephony;${below_windows}")
+set(allowed_mainwindow/main "${allowed_mainwindow}")
+
+get_filename_component(SRC "${SRC}" ABSOLUTE)
+file(GLOB_RECURSE sources RELATIVE ${SRC} ${SRC}/*.h ${SRC}/*.cpp)
+if(NOT sources)
+  message(FATAL_ERROR "No sources under ${SRC}")
+endif()
+set(faults "")
+foreach(source ${sources})
+  get_filename_component(folder ${source} DIRECTORY)
+  if(NOT DEFINED allowed_${folder})
+    string(APPEND faults "\n  ${source}: the folder ${folder} has no rule")
+    continue()
+  endif()
+  file(STRINGS ${SRC}/${source} includes REGEX "^[ \t]*#[ \t]*include[ \t]*\"")
+  foreach(line ${includes})
+    string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*\"([^\"]+)\".*" "\\1" header "${line}")
+    get_filename_component(from ${header} DIRECTORY)
+    if(NOT from IN_LIST allowed_${folder})
+      string(APPEND faults "\n  ${source} includes ${header}")
+    endif()
+  endforeach()
+endforeach()
+if(faults)
+  message(FATAL_ERROR "Includes that point the wrong way:${faults}")
+endif()
