@@ -59,7 +59,8 @@ INSTANTIATE_TEST_SUITE_P(
         FittingCase{"OneShortLine", QStringLiteral("call after six"), 1},
         FittingCase{"TwoShortLines", QStringLiteral("call after six\r\nnot on Sundays"), 2},
         FittingCase{"OneLineWrappedOnce",
-                    QStringLiteral("call after six, never on Sundays, ask for Ann or her son"), 2}),
+                    QStringLiteral("Meet Mr. WOODWARD at the MUSEUM, MONDAY or WEDNESDAY 10 AM"),
+                    2}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(NotesFieldTest, NotesTooLongForTheFieldBringTheScrollBarButNeverAHorizontalOne) {

@@ -3,6 +3,8 @@
 
 #include <cstdlib>
 
+#include "widgets/Layout.h"
+
 // The sanitizers read their options before main runs; these are the defaults
 // the variables of the same names can still override.
 extern "C" const char* __asan_default_options() { return "detect_leaks=1:abort_on_error=0"; }
@@ -20,6 +22,8 @@ int main(int argc, char** argv) {
   if (qgetenv("QT_QPA_PLATFORM").isEmpty()) qputenv("QT_QPA_PLATFORM", "offscreen");
   if (!qEnvironmentVariableIsSet("KADREL_TEST_OWN_LOCALE")) ::setenv("LC_ALL", "C.UTF-8", 1);
   QApplication app(argc, argv);
+  // The fonts users see, so that what the tests measure is what they get.
+  Layout::InstallFontSubstitutes();
   ::testing::InitGoogleTest(&argc, argv);
   return RUN_ALL_TESTS();
 }
