@@ -1,13 +1,44 @@
 #include "birthdays/TForm3.h"
 
 #include <QKeyEvent>
+#include <QListWidget>
+#include <QPushButton>
 
 #include "widgets/KeyPreview.h"
+#include "widgets/Layout.h"
 
-TForm3::TForm3(QWidget* parent) : QDialog(parent) {
+TForm3::TForm3(QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
+                          Qt::MSWindowsFixedSizeDialogHint) {
   setObjectName(QStringLiteral("Form3"));
-  new KeyPreview(*this, nullptr, [this](QKeyEvent& event) { FormKeyUp(event); });
   setModal(false);
+  new KeyPreview(*this, nullptr, [this](QKeyEvent& event) { FormKeyUp(event); });
+  ListBox1 = Layout::Place<QListWidget>(this, "ListBox1", 8, 8, 329, 65);
+  ListBox1->setFont(Layout::Bold8());
+  ListBox1->setUniformItemSizes(true);
+  ListBox1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  Button1 = Layout::Button(this, "Button1", 8, 72, 329, 17, "ok");
+  connect(Button1, &QPushButton::clicked, this, [this] { Button1Click(); });
+  FormCreate();
 }
 
+void TForm3::FormCreate() {
+  setFixedSize(Button1->x() + Button1->width() + 7, Button1->y() + Button1->height() + 5);
+}
+
+void TForm3::Button1Click() { close(); }
+
 void TForm3::FormKeyUp(QKeyEvent& event) { RepaintButtons(this, event.key()); }
+
+void TForm3::ShowMonth(const QString& caption, const QStringList& lines) {
+  ListBox1->clear();
+  setWindowTitle(QStringLiteral("  ") + caption);
+  for (const QString& line : lines) {
+    auto* item = new QListWidgetItem(line, ListBox1);
+    item->setSizeHint(QSize(0, 13));
+  }
+  show();
+  raise();
+  activateWindow();
+  ListBox1->setFocus(Qt::OtherFocusReason);
+}

@@ -58,6 +58,7 @@ TForm1::TForm1(Platform& platform, QWidget* parent)
   connect(Button_end1, &QPushButton::clicked, this, [this] { Button_end2Click(); });
   connect(IeButtn_about, &QToolButton::clicked, this, [this] { PopAbout1Click(); });
   ConnectEditor();
+  ConnectBirthdays();
 
   // The window sees every key before its controls do.
   new KeyPreview(
@@ -87,8 +88,7 @@ void TForm1::FormCreate(std::optional<ListBeforeDelete> before) {
   Edit6->setMaxLength(15);
   Edit10->SetMaxLength(60);
 
-  Panel_month->hide();
-  Label8->hide();
+  LeaveResults();
 
   const QChar separator = platform_.locale.dateSeparator;
   datePattern_ = {NormaliseDatePattern(platform_.locale.shortDateFormat, separator), separator};
@@ -212,7 +212,9 @@ ListLine TForm1::LineOf(const TContactRecord& record, int number) const {
 }
 
 void TForm1::LoadContacts(std::optional<ListBeforeDelete> before) {
-  LoadContactList(*file_, CurrentRecord, *ListBox1->Lines(), nullptr, std::move(before));
+  RecordHook alert;
+  if (alertBirthday_) alert = [this](const TContactRecord& record, int) { AlertBirthday(record); };
+  LoadContactList(*file_, CurrentRecord, *ListBox1->Lines(), alert, std::move(before));
 }
 
 int TForm1::GetPosition(const TTabListBox& list) const {

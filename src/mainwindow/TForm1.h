@@ -87,6 +87,13 @@ class TForm1 : public QWidget {
   void Button_deleteClick();
   void Button6Click();
 
+  // The birthday panel and the search.
+  void Button_aniversClick();
+  void Button10Click(QPushButton* button);
+  void Button_listokClick();
+  void ListBox2DblClick();
+  void Button_searchClick();
+
   TContactFile& ContactFile() { return *file_; }
   const QString& ProgramDir() const { return programDir_; }
   const DatePattern& BirthdayPattern() const { return datePattern_; }
@@ -117,6 +124,11 @@ class TForm1 : public QWidget {
   void ShowPanel(QFrame* panel);
   void ApplyWindowSettings();
   void ConnectEditor();
+  void ConnectBirthdays();
+  // The panel's list emptied, its month controls hidden, the month dialog
+  // closed: record numbers in the list go stale with every rewrite.
+  void LeaveResults();
+  void AlertBirthday(const TContactRecord& record);
   // Key handlers: true when the key was used up.
   bool FormKeyDown(QKeyEvent& event);
   void FormKeyUp(QKeyEvent& event);

@@ -208,7 +208,8 @@ void TForm1::RefreshAfterFailedSave(const AppError& failure) {
   const int editing = CurrentPosition;
   std::optional<AppError> reloadFailure;
   try {
-    LoadContacts();
+    // The list only; this is no load that announces birthdays.
+    LoadContactList(*file_, CurrentRecord, *ListBox1->Lines(), nullptr, std::nullopt);
   } catch (const AppError& reload) {
     reloadFailure = reload;
   }

@@ -109,8 +109,10 @@ void TForm1::BuildMenus() {
   PopupMenu1 = new QMenu(this);
   PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
   item(PopupMenu1, "PopOptions1", "&Options");
-  item(PopupMenu1, "PopSearch1", "&Search");
-  item(PopupMenu1, "BirthList1", "&Birth list");
+  connect(item(PopupMenu1, "PopSearch1", "&Search"), &QAction::triggered, this,
+          [this] { Button_searchClick(); });
+  connect(item(PopupMenu1, "BirthList1", "&Birth list"), &QAction::triggered, this,
+          [this] { Button_aniversClick(); });
   item(PopupMenu1, "Printall1", "&Print all");
   separator(PopupMenu1, "PopSep1");
   connect(item(PopupMenu1, "PopAbout1", "&About..."), &QAction::triggered, this,

@@ -3,6 +3,7 @@
 #include <QList>
 #include <array>
 #include <cstdint>
+#include <optional>
 
 namespace {
 
@@ -20,14 +21,16 @@ char16_t ToUnicode(std::uint8_t byte) {
   return byte;
 }
 
-// '?' for a character the code page cannot hold.
-char ToByte(char32_t code) {
+// The byte of a character, or nothing when the code page cannot hold it.
+std::optional<char> ByteOf(char32_t code) {
   if (code < 0x80 || (code >= 0xA0 && code <= 0xFF)) return static_cast<char>(code);
   for (std::size_t i = 0; i < kHighControls.size(); ++i) {
     if (kHighControls[i] == code) return static_cast<char>(0x80 + i);
   }
-  return '?';
+  return std::nullopt;
 }
+
+char ToByte(char32_t code) { return ByteOf(code).value_or('?'); }
 
 }  // namespace
 
@@ -45,4 +48,10 @@ std::string ToStored(const QString& text) {
   // is one character, so it becomes one '?', not two.
   for (char32_t code : text.toUcs4()) bytes.push_back(ToByte(code));
   return bytes;
+}
+
+bool CanStore(const QString& text) {
+  for (char32_t code : text.toUcs4())
+    if (!ByteOf(code)) return false;
+  return true;
 }

@@ -9,3 +9,6 @@
 // '?', as the system's own conversion does.
 QString FromStored(std::string_view bytes);
 std::string ToStored(const QString& text);
+
+// Whether every character of `text` has a byte of its own in Windows-1252.
+bool CanStore(const QString& text);
