@@ -1,0 +1,94 @@
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QTemporaryDir>
+
+#include "search/ContactSearch.h"
+#include "store/TContactFile.h"
+#include "support/ContactFiles.h"
+
+namespace {
+
+TEST(ContactSearch, TheRecordTextIsTheNineFieldsJoinedAsStored) {
+  TContactRecord r;
+  r.Name.assign("Ann ");
+  r.Address.assign("Rua 1");
+  r.City.assign("Porto");
+  r.Phone.assign("22");
+  r.Fax.assign("33");
+  r.Mobile.assign("91");
+  r.Birthday.assign("          ");
+  r.Email.assign("a@b");
+  r.Notes.assign("hi\r\nthere");
+  EXPECT_EQ(RecordText(r), "Ann Rua 1Porto223391          a@bhi\r\nthere");
+}
+
+TEST(ContactSearch, AResultLineIsTheTrimmedNameAndThePhone) {
+  TContactRecord r;
+  r.Name.assign("  Ann Lee\t ");
+  r.Phone.assign(" 555 1");
+  r.Fax.assign("999");
+  const ListLine line = SearchLine(r, 7);
+  EXPECT_EQ(line.text, QStringLiteral("Ann Lee\t 555 1"));
+  EXPECT_EQ(line.record, 7);
+}
+
+TEST(ContactSearch, TextWindows1252CannotHoldFindsNothing) {
+  EXPECT_EQ(SearchBytes(QStringLiteral("Ann")), std::optional<std::string>("Ann"));
+  EXPECT_EQ(SearchBytes(QString::fromUtf8("Jos\u00e9")), std::optional<std::string>("Jos\xe9"));
+  EXPECT_EQ(SearchBytes(QString::fromUtf8("\u20ac")), std::optional<std::string>("\x80"));
+  EXPECT_FALSE(SearchBytes(QString::fromUtf8("\u0141\u00f3d\u017a")));  // Łódź
+  EXPECT_FALSE(SearchBytes(QString::fromUtf8("\U0001F600")));
+}
+
+class SearchFileTest : public ::testing::Test {
+ protected:
+  QString Dir() const { return QDir(temp.path()).absolutePath() + QLatin1Char('/'); }
+  std::vector<int> Find(const std::vector<RawContact>& book, const std::string& text) {
+    WriteRawFile(Dir() + QStringLiteral("Kadrel.dat"), book);
+    TContactFile file(Dir());
+    TContactRecord current;
+    std::vector<int> records;
+    for (const ListLine& line : FindContacts(file, current, text)) records.push_back(line.record);
+    return records;
+  }
+  QTemporaryDir temp;
+};
+
+struct FindCase {
+  const char* name;
+  std::string text;
+  std::vector<int> found;
+};
+
+TEST_F(SearchFileTest, FindsTheTextInAnyFieldWithTheLettersCaseIgnored) {
+  const std::vector<RawContact> book{
+      {"MARIA Silva", "21 555", "          ", "Rua Nova"},    // 0
+      {"maria silva", "22 666", "15/03/1970", "Av. Brasil"},  // 1
+      {"\xC9mile", "33", "01/01/1990", "Paris"},              // 2: accented capital
+      {"Jo", "44", "02/02/1980", "ana street"},               // 3: "joana" across two fields
+      {"Zed", "55", "03/03/1970", "x"},                       // 4
+  };
+  const FindCase cases[] = {
+      {"lower case finds capitals", "maria", {0, 1}},
+      {"capitals find small letters", "SILVA", {0, 1}},
+      {"the accented capital by itself", "\xC9mile", {2}},
+      {"not by its small letter", "\xE9mile", {}},
+      {"one blank finds every contact with a blank", " ", {0, 1, 3}},
+      {"across the end of one field into the next", "joana", {3}},
+      {"a stored date", "15/03", {1}},
+      {"the text untrimmed", "Zed ", {}},
+      {"nowhere", "qqq", {}},
+  };
+  for (const FindCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(Find(book, c.text), c.found);
+  }
+}
+
+TEST_F(SearchFileTest, TwoContactsWithTheSameNameAndPhoneAreBothFound) {
+  EXPECT_EQ(Find({{"Ann", "1", "          "}, {"Ann", "1", "          "}}, "ann"),
+            (std::vector<int>{0, 1}));
+}
+
+}  // namespace
