@@ -59,6 +59,7 @@ TForm1::TForm1(Platform& platform, QWidget* parent)
   connect(IeButtn_about, &QToolButton::clicked, this, [this] { PopAbout1Click(); });
   ConnectEditor();
   ConnectBirthdays();
+  ConnectEditMenu();
 
   // The window sees every key before its controls do.
   new KeyPreview(

@@ -78,6 +78,8 @@ class TForm1 : public QWidget {
   void Button_addrecClick();
   void Button_findClick();
   void PopAbout1Click();
+  // Every item of the fields' context menu, and the menu's own opening.
+  void PopupMenu3Click(QObject* sender);
 
   // The record editor.
   void ShowCurrentRecord();
@@ -125,6 +127,7 @@ class TForm1 : public QWidget {
   void ApplyWindowSettings();
   void ConnectEditor();
   void ConnectBirthdays();
+  void ConnectEditMenu();
   // The panel's list emptied, its month controls hidden, the month dialog
   // closed: record numbers in the list go stale with every rewrite.
   void LeaveResults();
