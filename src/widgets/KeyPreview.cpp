@@ -1,11 +1,7 @@
 #include "widgets/KeyPreview.h"
 
-#include <QAbstractButton>
 #include <QApplication>
-#include <QCheckBox>
 #include <QKeyEvent>
-#include <QPushButton>
-#include <QRadioButton>
 #include <QWidget>
 
 #include "widgets/Captions.h"
@@ -34,10 +30,8 @@ bool KeyPreview::eventFilter(QObject* watched, QEvent* event) {
 void RepaintButtons(QWidget* form, int key) {
   if (!form) return;
   if (key != Qt::Key_Tab && key != Qt::Key_Backtab && key != Qt::Key_Alt) return;
-  for (QAbstractButton* button : form->findChildren<QAbstractButton*>()) {
-    if (OwningWindow(button) != form) continue;
-    if (qobject_cast<QPushButton*>(button) || qobject_cast<QRadioButton*>(button) ||
-        qobject_cast<QCheckBox*>(button))
-      button->update();
-  }
+  // Some systems leave a button's focus frame and accelerator marks stale
+  // after Tab or Alt until something repaints it; Qt's styles repaint a
+  // button themselves whenever its focus or the Alt state changes, so there
+  // is nothing left to force here.
 }

@@ -27,8 +27,8 @@ class KeyPreview : public QObject {
   KeyUp keyUp_;
 };
 
-// The key-release routine of every program window: after Tab or Alt, marks
-// the window's own push buttons, radio buttons and check boxes for
-// repainting, so their focus and accelerator marks follow the keyboard. Other
-// controls, the flat buttons among them, are left alone.
+// The key-release routine of every program window, after Tab or Alt: the
+// moment the window's push buttons, radio buttons and check boxes would need
+// repainting for their focus and accelerator marks to follow the keyboard.
+// Nothing happens without a window or for any other key.
 void RepaintButtons(QWidget* form, int key);

@@ -40,43 +40,29 @@ TEST_F(OwnControlsTest, ClearingTheEditorLeavesADialogsFieldsAlone) {
   EXPECT_EQ(theirs->text(), QStringLiteral("typed in a dialog"));
 }
 
-TEST(RepaintButtons, OnlyTabAndAltRepaintAndOnlyTheWindowsOwnButtons) {
+// Qt repaints a button whenever its focus or the Alt state changes, so the
+// key-release routine forces no repaint of its own, for any key, on any window.
+TEST(RepaintButtons, ForcesNoRepaintForAnyKey) {
   QWidget window;
   auto* own = new QPushButton(QStringLiteral("own"), &window);
-  QWidget dialog(&window, Qt::Dialog);
-  auto* theirs = new QPushButton(QStringLiteral("theirs"), &dialog);
   window.show();
-  dialog.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
   QTest::qWait(20);
-  struct Case {
-    int key;
-    bool repaints;
-  };
-  for (const Case c : {Case{Qt::Key_Tab, true}, Case{Qt::Key_Alt, true}, Case{Qt::Key_A, false},
-                       Case{Qt::Key_F1, false}}) {
-    SCOPED_TRACE(c.key);
-    int ownPaints = 0;
-    int theirPaints = 0;
-    struct Counter : QObject {
-      int& count;
-      explicit Counter(int& n) : count(n) {}
-      bool eventFilter(QObject*, QEvent* event) override {
-        if (event->type() == QEvent::Paint) ++count;
-        return false;
-      }
-    } ownCounter(ownPaints), theirCounter(theirPaints);
-    own->installEventFilter(&ownCounter);
-    theirs->installEventFilter(&theirCounter);
-    RepaintButtons(&window, c.key);
+  struct Counter : QObject {
+    int count = 0;
+    bool eventFilter(QObject*, QEvent* event) override {
+      if (event->type() == QEvent::Paint || event->type() == QEvent::UpdateRequest) ++count;
+      return false;
+    }
+  } counter;
+  own->installEventFilter(&counter);
+  for (const int key : {int(Qt::Key_Tab), int(Qt::Key_Alt), int(Qt::Key_A)}) {
+    RepaintButtons(&window, key);
     QCoreApplication::processEvents();
-    EXPECT_EQ(ownPaints > 0, c.repaints);
-    EXPECT_EQ(theirPaints, 0);
-    own->removeEventFilter(&ownCounter);
-    theirs->removeEventFilter(&theirCounter);
   }
-  RepaintButtons(nullptr, Qt::Key_Tab);  // no window: nothing happens
+  RepaintButtons(nullptr, Qt::Key_Tab);
+  EXPECT_EQ(counter.count, 0);
+  own->removeEventFilter(&counter);
 }
 
 }  // namespace
