@@ -98,12 +98,12 @@ void RunMainWindowBenchmarks(const BenchContext& context) {
   SilentBoxes boxes;
   NoDialogs modal;
   SystemClock clock;
-  Platform platform{boxes,
-                    modal,
-                    SystemFileOps(),
-                    clock,
-                    LocaleInfo::FromSystem(),
-                    dir + QStringLiteral("Kadrel")};
+  Platform platform{.messages = boxes,
+                    .modal = modal,
+                    .files = SystemFileOps(),
+                    .clock = clock,
+                    .locale = LocaleInfo::FromSystem(),
+                    .executablePath = dir + QStringLiteral("Kadrel")};
   KadrelWindows windows(platform);
   TForm1& form = *windows.form1;
   form.show();

@@ -38,8 +38,13 @@ class MainWindowTest : public ::testing::Test {
   void WriteSettings(const QByteArray& text) { WriteWholeFile(SettingsFile(), text); }
 
   TForm1& Start() {
-    platform = std::make_unique<Platform>(
-        Platform{boxes, modal, *files, clock, locale, Dir() + QStringLiteral("Kadrel")});
+    platform =
+        std::make_unique<Platform>(Platform{.messages = boxes,
+                                            .modal = modal,
+                                            .files = *files,
+                                            .clock = clock,
+                                            .locale = locale,
+                                            .executablePath = Dir() + QStringLiteral("Kadrel")});
     windows = std::make_unique<KadrelWindows>(*platform);
     return *windows->form1;
   }
