@@ -14,9 +14,6 @@ namespace {
 
 class FailedWriteTest : public MainWindowTest {
  protected:
-  FailedWriteTest() { files = &failing; }
-  ~FailedWriteTest() override { windows.reset(); }  // before the failing calls go
-
   TForm1& StartShown(const std::vector<RawContact>& book) {
     WriteRawFile(DataFile(), book);
     TForm1& form = Start();
@@ -71,7 +68,7 @@ class FailedWriteTest : public MainWindowTest {
     EXPECT_FALSE(Form().isVisible());
   }
 
-  FailingFileOps failing;
+  FailingFileOps& failing = doubles.UseFailingFiles();
   struct {
     bool fileOpen = false;
     int lines = -1;
