@@ -50,9 +50,17 @@ class FailedWriteTest : public MainWindowTest {
     }
   }
 
+  // Deletes the contact of that row, answering OK to the question.
   void DeleteRow(int row) {
     Form().ListBox1->SetItemIndex(row);
+    boxes.answers = {MsgResult::Ok};
     Form().Button_delete->click();
+  }
+
+  // Erases the data file, answering Yes to both questions.
+  void Erase() {
+    boxes.answers = {MsgResult::Yes, MsgResult::Yes};
+    Form().Button6->click();
   }
 
   int RowOf(const QString& name) {
@@ -177,7 +185,7 @@ TEST_F(FailedWriteTest, AFailedChangeKeepsTheContactInTheEditorAndItsLineSelecte
 TEST_F(FailedWriteTest, AnEraseThatWasMadeButNotConfirmedStillEndsTheProgram) {
   TForm1& form = StartShown(kBook);
   failing.FailFolderSyncs(EIO);
-  form.Button6->click();
+  Erase();
   ASSERT_EQ(boxes.shown.size(), 3u);
   EXPECT_EQ(boxes.shown[2].icon, MsgIcon::Error);
   EXPECT_FALSE(QFileInfo::exists(DataFile()));
@@ -187,7 +195,7 @@ TEST_F(FailedWriteTest, AnEraseThatWasMadeButNotConfirmedStillEndsTheProgram) {
 TEST_F(FailedWriteTest, AnEraseThatFailedLeavesTheWindowWithTheBookAndAWorkingExit) {
   TForm1& form = StartShown(kBook);
   failing.FailNth(FailingFileOps::Unlink, 2, EACCES);  // the data file's
-  form.Button6->click();
+  Erase();
   ASSERT_EQ(boxes.shown.size(), 3u);
   EXPECT_EQ(boxes.shown[2].icon, MsgIcon::Error);
   EXPECT_TRUE(atError.fileOpen);
