@@ -377,7 +377,7 @@ TEST_F(DeleteTest, CancelChangesNothingAndOkRemovesTheSelectedContact) {
   EXPECT_EQ(form.ListBox1->Lines()->Line(0).record, 0) << "numbers follow the new file";
   EXPECT_EQ(form.ListBox1->ItemIndex(), 0);
   EXPECT_FALSE(form.Panel_look->isHidden());
-  EXPECT_FALSE(QFileInfo::exists(Dir() + QStringLiteral("KADREL.BAK")));
+  EXPECT_FALSE(QFileInfo::exists(folder.Backup()));
 }
 
 TEST_F(DeleteTest, DeleteRemovesTheContactInTheEditorWhateverTheListSelects) {

@@ -205,7 +205,7 @@ TEST_F(FailedWriteTest, AnEraseThatFailedLeavesTheWindowWithTheBookAndAWorkingEx
 }
 
 TEST_F(FailedWriteTest, AStartThatRestoredTheBackupUnconfirmedStillListsEveryContact) {
-  WriteRawFile(Dir() + QStringLiteral("KADREL.BAK"), kBook);
+  WriteRawFile(folder.Backup(), kBook);
   failing.FailFolderSyncs(EIO);
   TForm1& form = Start();
   ASSERT_EQ(boxes.shown.size(), 1u);

@@ -240,7 +240,7 @@ TEST_F(StartupTest, AReadFailingMidwayStillLeavesALineForEveryRecord) {
 }
 
 TEST_F(StartupTest, TheErrorBoxCaptionComesFromTheExecutableName) {
-  QDir().mkpath(Dir() + QStringLiteral("Kadrel.dat"));
+  QDir().mkpath(DataFile());
   doubles.executablePath = Dir() + QStringLiteral("KADREL.EXE");
   Start();
   ASSERT_EQ(boxes.shown.size(), 1u);
