@@ -9,8 +9,9 @@
 #include "store/TContactRecord.h"
 
 // One contact's nine values, as raw Windows-1252 bytes; any left out are
-// empty. Name, phone, birthday and address come first, so that a short brace
-// list ({"Ann", "555 1234"}) gives the fields a list line and the editor show.
+// empty. Name, phone, birthday and address come first, in the order tests
+// most often give them, so that a short list such as {"Ann", "555 1234"}
+// reads as a name and a phone.
 struct RawContact {
   std::string name;
   std::string phone = {};
