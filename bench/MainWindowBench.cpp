@@ -13,26 +13,12 @@
 
 #include "Bench.h"
 #include "mainwindow/KadrelWindows.h"
-#include "platform/MessageBoxes.h"
-#include "platform/ModalRunner.h"
-#include "platform/core/FileOps.h"
 #include "platform/core/TextCodec.h"
 #include "store/TContactFile.h"
+#include "support/TestPlatform.h"
 #include "widgets/TTabListBox.h"
 
 namespace {
-
-class SilentBoxes : public MessageBoxes {
- public:
-  MsgResult Show(const MessageRequest& request) override {
-    return request.buttons == MsgButtons::YesNo ? MsgResult::Yes : MsgResult::Ok;
-  }
-};
-
-class NoDialogs : public ModalRunner {
- public:
-  int Exec(QDialog&) override { return 0; }
-};
 
 // n contacts with random names and phones, written through the store.
 void Generate(const QString& dir, int n) {
@@ -95,15 +81,10 @@ void RunMainWindowBenchmarks(const BenchContext& context) {
   const QString& dir = context.workDir;
   Generate(dir, context.n);
 
-  SilentBoxes boxes;
-  NoDialogs modal;
-  SystemClock clock;
-  Platform platform{boxes,
-                    modal,
-                    SystemFileOps(),
-                    clock,
-                    LocaleInfo::FromSystem(),
-                    dir + QStringLiteral("Kadrel")};
+  TestPlatform doubles(dir);
+  // Sorted and compared as on the machine it runs on.
+  doubles.locale = LocaleInfo::FromSystem();
+  Platform platform = doubles.MakePlatform();
   KadrelWindows windows(platform);
   TForm1& form = *windows.form1;
   form.show();
@@ -142,7 +123,11 @@ void RunMainWindowBenchmarks(const BenchContext& context) {
   form.ReloadList();
 
   const double remove = BestOf(
-      context.repeats, [&] { form.ListBox1->SetItemIndex(form.ListBox1->Count() / 2); },
+      context.repeats,
+      [&] {
+        form.ListBox1->SetItemIndex(form.ListBox1->Count() / 2);
+        doubles.boxes.answers.push_back(MsgResult::Ok);  // yes, delete it
+      },
       [&] {
         form.Button_delete->click();
         QApplication::processEvents();

@@ -10,7 +10,10 @@ class MessageBoxes;
 class ModalRunner;
 
 // The operating-system services the windows use, handed to the main window at
-// construction. Tests build one from doubles.
+// construction. Tests build one from doubles. Built with designated
+// initialisers, `Platform{.messages = ..., .modal = ...}`: each seam is named
+// where it is given, and one added or moved here stops the build instead of
+// taking another's place.
 struct Platform {
   MessageBoxes& messages;
   ModalRunner& modal;

@@ -377,7 +377,7 @@ TEST_F(DeleteTest, CancelChangesNothingAndOkRemovesTheSelectedContact) {
   EXPECT_EQ(form.ListBox1->Lines()->Line(0).record, 0) << "numbers follow the new file";
   EXPECT_EQ(form.ListBox1->ItemIndex(), 0);
   EXPECT_FALSE(form.Panel_look->isHidden());
-  EXPECT_FALSE(QFileInfo::exists(Dir() + QStringLiteral("KADREL.BAK")));
+  EXPECT_FALSE(QFileInfo::exists(folder.Backup()));
 }
 
 TEST_F(DeleteTest, DeleteRemovesTheContactInTheEditorWhateverTheListSelects) {
@@ -394,6 +394,7 @@ TEST_F(DeleteTest, TheLastContactGoesAndLeavesAnEmptyFile) {
   WriteRawFile(DataFile(), {{"Bea", "1"}});
   TForm1& form = StartShown();
   Show(0);
+  boxes.answers = {MsgResult::Ok};
   form.Button_delete->click();
   EXPECT_EQ(DataSize(), 0);
   EXPECT_EQ(form.ListBox1->Count(), 0);
@@ -426,6 +427,7 @@ TEST_F(EditorTest, EraseAnsweredYesTwiceEndsTheProgramAndTheNextStartBeginsAfres
   WriteRawFile(DataFile(), {{"Bea", "1"}});
   WriteSettings("[Preferences]\r\nFormPosition=Save\r\n");
   TForm1& form = StartShown();
+  boxes.answers = {MsgResult::Yes, MsgResult::Yes};
   form.Button6->click();
   ASSERT_EQ(boxes.shown.size(), 2u);
   EXPECT_EQ(boxes.shown[1].text,
@@ -478,6 +480,7 @@ TEST_F(DeleteTest, TheListAfterADeleteIsTheListAFreshStartShows) {
   StartShown();
   for (int row : {3, 0, 1}) {
     Form().ListBox1->SetItemIndex(row);
+    boxes.answers = {MsgResult::Ok};
     Form().Button_delete->click();
     const auto afterDelete = Lines(*Form().ListBox1);
     windows.reset();
@@ -496,6 +499,7 @@ TEST_F(DeleteTest, AReloadSortsAgainWhatAChangedNameLeftOutOfPlace) {
   EXPECT_EQ(form.ListBox1->Lines()->Line(0).text, QStringLiteral("Zed\t2"));
   form.Button_find->click();
   form.ListBox1->SetItemIndex(3);  // Dan
+  boxes.answers = {MsgResult::Ok};
   form.Button_delete->click();
   EXPECT_EQ(ListTexts(*form.ListBox1), (QStringList{"Bea\t1", "Cid\t3", "Zed\t2"}));
 }
@@ -510,6 +514,7 @@ TEST_F(DeleteTest, AFileChangedBehindTheProgramsBackIsReadAsItIs) {
   other.WriteAt(2, changed);
   other.CloseFile();
   form.ListBox1->SetItemIndex(1);  // Bea, record 0
+  boxes.answers = {MsgResult::Ok};
   form.Button_delete->click();
   EXPECT_EQ(ListTexts(*form.ListBox1), (QStringList{"Abe\t", "Amy\t2"}));
 }

@@ -14,9 +14,6 @@ namespace {
 
 class FailedWriteTest : public MainWindowTest {
  protected:
-  FailedWriteTest() { files = &failing; }
-  ~FailedWriteTest() override { windows.reset(); }  // before the failing calls go
-
   TForm1& StartShown(const std::vector<RawContact>& book) {
     WriteRawFile(DataFile(), book);
     TForm1& form = Start();
@@ -53,9 +50,17 @@ class FailedWriteTest : public MainWindowTest {
     }
   }
 
+  // Deletes the contact of that row, answering OK to the question.
   void DeleteRow(int row) {
     Form().ListBox1->SetItemIndex(row);
+    boxes.answers = {MsgResult::Ok};
     Form().Button_delete->click();
+  }
+
+  // Erases the data file, answering Yes to both questions.
+  void Erase() {
+    boxes.answers = {MsgResult::Yes, MsgResult::Yes};
+    Form().Button6->click();
   }
 
   int RowOf(const QString& name) {
@@ -71,7 +76,7 @@ class FailedWriteTest : public MainWindowTest {
     EXPECT_FALSE(Form().isVisible());
   }
 
-  FailingFileOps failing;
+  FailingFileOps& failing = doubles.UseFailingFiles();
   struct {
     bool fileOpen = false;
     int lines = -1;
@@ -180,7 +185,7 @@ TEST_F(FailedWriteTest, AFailedChangeKeepsTheContactInTheEditorAndItsLineSelecte
 TEST_F(FailedWriteTest, AnEraseThatWasMadeButNotConfirmedStillEndsTheProgram) {
   TForm1& form = StartShown(kBook);
   failing.FailFolderSyncs(EIO);
-  form.Button6->click();
+  Erase();
   ASSERT_EQ(boxes.shown.size(), 3u);
   EXPECT_EQ(boxes.shown[2].icon, MsgIcon::Error);
   EXPECT_FALSE(QFileInfo::exists(DataFile()));
@@ -190,7 +195,7 @@ TEST_F(FailedWriteTest, AnEraseThatWasMadeButNotConfirmedStillEndsTheProgram) {
 TEST_F(FailedWriteTest, AnEraseThatFailedLeavesTheWindowWithTheBookAndAWorkingExit) {
   TForm1& form = StartShown(kBook);
   failing.FailNth(FailingFileOps::Unlink, 2, EACCES);  // the data file's
-  form.Button6->click();
+  Erase();
   ASSERT_EQ(boxes.shown.size(), 3u);
   EXPECT_EQ(boxes.shown[2].icon, MsgIcon::Error);
   EXPECT_TRUE(atError.fileOpen);
@@ -200,7 +205,7 @@ TEST_F(FailedWriteTest, AnEraseThatFailedLeavesTheWindowWithTheBookAndAWorkingEx
 }
 
 TEST_F(FailedWriteTest, AStartThatRestoredTheBackupUnconfirmedStillListsEveryContact) {
-  WriteRawFile(Dir() + QStringLiteral("KADREL.BAK"), kBook);
+  WriteRawFile(folder.Backup(), kBook);
   failing.FailFolderSyncs(EIO);
   TForm1& form = Start();
   ASSERT_EQ(boxes.shown.size(), 1u);

@@ -7,39 +7,29 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTemporaryDir>
 #include <memory>
 
 #include "mainwindow/KadrelWindows.h"
-#include "platform/core/FileOps.h"
 #include "support/ContactFiles.h"
-#include "support/FixedClock.h"
-#include "support/ScriptedMessageBoxes.h"
-#include "support/ScriptedModalRunner.h"
+#include "support/ProgramFolder.h"
+#include "support/TestPlatform.h"
 #include "widgets/Captions.h"
 #include "widgets/TTabListBox.h"
 
 // A program folder of its own, the platform doubles, and the five windows
-// started on demand, as the program starts them.
+// started on demand, as the program starts them. The doubles are reachable
+// by their own names too (boxes, modal, files, clock, locale); set them
+// before Start().
 class MainWindowTest : public ::testing::Test {
  protected:
-  MainWindowTest() : clock(QDate(2026, 12, 24)) {
-    locale.shortDateFormat = QStringLiteral("dd/MM/yyyy");
-    locale.dateSeparator = QLatin1Char('/');
-    locale.collationLocale = QLocale(QLocale::English, QLocale::UnitedStates);
-    for (int m = 1; m <= 12; ++m)
-      locale.shortMonthNames << locale.collationLocale.monthName(m, QLocale::ShortFormat);
-  }
+  QString Dir() const { return folder.Dir(); }
+  QString DataFile() const { return folder.Data(); }
+  QString SettingsFile() const { return folder.Settings(); }
 
-  QString Dir() const { return QDir(folder.path()).absolutePath() + QLatin1Char('/'); }
-  QString DataFile() const { return Dir() + QStringLiteral("Kadrel.dat"); }
-  QString SettingsFile() const { return Dir() + QStringLiteral("Kadrel.INI"); }
-
-  void WriteSettings(const QByteArray& text) { WriteWholeFile(SettingsFile(), text); }
+  void WriteSettings(const QByteArray& text) { folder.WriteSettings(text); }
 
   TForm1& Start() {
-    platform = std::make_unique<Platform>(
-        Platform{boxes, modal, *files, clock, locale, Dir() + QStringLiteral("Kadrel")});
+    platform = std::make_unique<Platform>(doubles.MakePlatform());
     windows = std::make_unique<KadrelWindows>(*platform);
     return *windows->form1;
   }
@@ -56,12 +46,14 @@ class MainWindowTest : public ::testing::Test {
     return out;
   }
 
-  QTemporaryDir folder;
-  ScriptedMessageBoxes boxes;
-  ScriptedModalRunner modal;
-  FileOps* files = &SystemFileOps();
-  FixedClock clock;
-  LocaleInfo locale;
+  ProgramFolder folder;
+  TestPlatform doubles{folder.Dir()};
+  ScriptedMessageBoxes& boxes = doubles.boxes;
+  ScriptedModalRunner& modal = doubles.modal;
+  FileOps*& files = doubles.files;
+  FixedClock& clock = doubles.clock;
+  LocaleInfo& locale = doubles.locale;
+  // Declared after the doubles, so that the windows go first.
   std::unique_ptr<Platform> platform;
   std::unique_ptr<KadrelWindows> windows;
 };

@@ -228,9 +228,8 @@ TEST_F(StartupTest, AReadFailingMidwayStillLeavesALineForEveryRecord) {
   std::vector<RawContact> contacts;
   for (int i = 0; i < 3000; ++i) contacts.push_back({"c" + std::to_string(i), ""});
   WriteRawFile(DataFile(), contacts);
-  FailingFileOps failing;
+  FailingFileOps& failing = doubles.UseFailingFiles();
   failing.FailNth(FailingFileOps::Pread, 2, EIO);  // past the first read-ahead
-  files = &failing;
   TForm1& form = Start();
   EXPECT_TRUE(failing.Fired());
   ASSERT_EQ(boxes.shown.size(), 1u);
@@ -238,14 +237,12 @@ TEST_F(StartupTest, AReadFailingMidwayStillLeavesALineForEveryRecord) {
   EXPECT_EQ(form.ListBox1->Count(), 3000);
   form.Button_addrec->click();
   EXPECT_EQ(form.CurrentPosition, 3000) << "a new contact is appended, never written over one";
-  windows.reset();  // before the failing calls go
 }
 
 TEST_F(StartupTest, TheErrorBoxCaptionComesFromTheExecutableName) {
-  platform = nullptr;
-  QDir().mkpath(Dir() + QStringLiteral("Kadrel.dat"));
-  Platform p{boxes, modal, *files, clock, locale, Dir() + QStringLiteral("KADREL.EXE")};
-  KadrelWindows w(p);
+  QDir().mkpath(DataFile());
+  doubles.executablePath = Dir() + QStringLiteral("KADREL.EXE");
+  Start();
   ASSERT_EQ(boxes.shown.size(), 1u);
   EXPECT_EQ(boxes.shown[0].caption, QStringLiteral("Kadrel"));
 }

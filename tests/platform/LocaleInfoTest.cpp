@@ -8,8 +8,8 @@
 #include <QStringList>
 #include <algorithm>
 
-#include "QtPrinters.h"
 #include "platform/core/LocaleInfo.h"
+#include "support/QtPrinters.h"
 
 namespace {
 

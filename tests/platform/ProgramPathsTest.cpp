@@ -2,8 +2,8 @@
 
 #include <QString>
 
-#include "QtPrinters.h"
 #include "platform/core/ProgramPaths.h"
+#include "support/QtPrinters.h"
 
 namespace {
 

@@ -13,8 +13,8 @@
 #include <memory>
 #include <optional>
 
-#include "QtPrinters.h"
 #include "platform/core/SingleInstance.h"
+#include "support/QtPrinters.h"
 
 namespace {
 

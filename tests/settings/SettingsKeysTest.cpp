@@ -2,9 +2,9 @@
 
 #include <string>
 
-#include "IniFolder.h"
 #include "settings/SettingsKeys.h"
 #include "settings/TIniFile.h"
+#include "support/ProgramFolder.h"
 
 namespace {
 
@@ -13,7 +13,7 @@ TEST(SettingsFile, LivesInTheProgramFolder) {
 }
 
 TEST(SettingsFile, WithoutAFileEveryKeyHasItsDefault) {
-  IniFolder folder;
+  ProgramFolder folder;
   const TIniFile ini(Settings::FileName(folder.Dir()));
   EXPECT_EQ(Settings::ReadNumber(ini, Settings::ComPort), 2);
   EXPECT_EQ(Settings::ReadText(ini, Settings::Language), "English");
@@ -28,7 +28,7 @@ TEST(SettingsFile, WithoutAFileEveryKeyHasItsDefault) {
 }
 
 TEST(SettingsFile, FirstPreferencesOkWritesSevenLines) {
-  IniFolder folder;
+  ProgramFolder folder;
   TIniFile ini(Settings::FileName(folder.Dir()));
   Settings::WriteNumber(ini, Settings::ComPort, 2);
   Settings::WriteText(ini, Settings::Language, "English");
@@ -36,7 +36,7 @@ TEST(SettingsFile, FirstPreferencesOkWritesSevenLines) {
   Settings::WriteText(ini, Settings::FormStyle, "fsNormal");
   Settings::WriteText(ini, Settings::FormPosition, "");
   Settings::WriteFlag(ini, Settings::AlertBirthday, false);
-  EXPECT_EQ(folder.Bytes(),
+  EXPECT_EQ(folder.ReadSettings(),
             "[Preferences]\r\nComPort=2\r\nLanguage=English\r\nConectMethod=dmTone\r\n"
             "FormStyle=fsNormal\r\nFormPosition=\r\nAlertBirthday=0\r\n");
 }
@@ -45,7 +45,7 @@ TEST(SettingsFile, FirstPreferencesOkWritesSevenLines) {
 // followed by the window position, so the table's order, kinds and defaults
 // all show here.
 TEST(SettingsFile, TableWritesDialogKeysThenPosition) {
-  IniFolder folder;
+  ProgramFolder folder;
   TIniFile ini(Settings::FileName(folder.Dir()));
   for (int i = 0; i < Settings::Count(); ++i) {
     const SettingKey& key = *Settings::All()[i];
@@ -61,15 +61,15 @@ TEST(SettingsFile, TableWritesDialogKeysThenPosition) {
         break;
     }
   }
-  EXPECT_EQ(folder.Bytes(),
+  EXPECT_EQ(folder.ReadSettings(),
             "[Preferences]\r\nComPort=2\r\nLanguage=English\r\nConectMethod=dmTone\r\n"
             "FormStyle=fsNormal\r\nFormPosition=\r\nAlertBirthday=0\r\nFormLeft=187\r\n"
             "FormTop=115\r\n");
 }
 
 TEST(SettingsFile, HandEditedValuesReadAsTheProgramSeesThem) {
-  IniFolder folder;
-  folder.Put(
+  ProgramFolder folder;
+  folder.WriteSettings(
       "[preferences]\r\n"
       "formstyle=   fsStayOnTop  \r\n"
       "COMPORT=0x3\r\n"
@@ -88,8 +88,8 @@ TEST(SettingsFile, HandEditedValuesReadAsTheProgramSeesThem) {
 }
 
 TEST(SettingsFile, EmptyValuesCountAsAbsentForNumbersAndFlags) {
-  IniFolder folder;
-  folder.Put("[Preferences]\r\nComPort=\r\nAlertBirthday=\r\nFormStyle=\r\n");
+  ProgramFolder folder;
+  folder.WriteSettings("[Preferences]\r\nComPort=\r\nAlertBirthday=\r\nFormStyle=\r\n");
   const TIniFile ini(Settings::FileName(folder.Dir()));
   EXPECT_EQ(Settings::ReadNumber(ini, Settings::ComPort), 2);
   EXPECT_FALSE(Settings::ReadFlag(ini, Settings::AlertBirthday));
@@ -97,14 +97,14 @@ TEST(SettingsFile, EmptyValuesCountAsAbsentForNumbersAndFlags) {
 }
 
 TEST(SettingsFile, PositionWritesKeepTheUsersOtherLines) {
-  IniFolder folder;
+  ProgramFolder folder;
   const std::string mine =
       "; my settings\r\n[Preferences]\r\nFormPosition=Save\r\n\r\n[Mine]\r\nX=1\r\n";
-  folder.Put(mine);
+  folder.WriteSettings(mine);
   TIniFile ini(Settings::FileName(folder.Dir()));
   Settings::WriteNumber(ini, Settings::FormLeft, 640);
   Settings::WriteNumber(ini, Settings::FormTop, 480);
-  EXPECT_EQ(folder.Bytes(),
+  EXPECT_EQ(folder.ReadSettings(),
             "; my settings\r\n[Preferences]\r\nFormPosition=Save\r\nFormLeft=640\r\n"
             "FormTop=480\r\n\r\n[Mine]\r\nX=1\r\n");
 }

@@ -7,8 +7,8 @@
 #include <ostream>
 #include <string>
 
-#include "IniFolder.h"
 #include "settings/TIniFile.h"
+#include "support/ProgramFolder.h"
 
 namespace {
 
@@ -56,10 +56,10 @@ void PrintTo(const ReadCase& c, std::ostream* os) { *os << c.name; }
 class HandWrittenFile : public ::testing::TestWithParam<ReadCase> {};
 
 TEST_P(HandWrittenFile, ReadsWhatTheProfileFunctionsWould) {
-  IniFolder folder;
-  folder.Put(kHandWritten);
+  ProgramFolder folder;
+  folder.WriteSettings(kHandWritten);
   const ReadCase& c = GetParam();
-  const TIniFile ini(folder.Path());
+  const TIniFile ini(folder.Settings());
   EXPECT_EQ(ini.ReadString(QString::fromUtf8(c.section), QString::fromUtf8(c.key), kAbsent),
             c.expected);
 }
@@ -92,8 +92,8 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<ReadCase>& info) { return std::string(info.param.name); });
 
 TEST(IniReading, MissingFileGivesDefaultsAndIsNotCreated) {
-  IniFolder folder;
-  const TIniFile ini(folder.Path());
+  ProgramFolder folder;
+  const TIniFile ini(folder.Settings());
   EXPECT_EQ(ini.ReadString("Preferences", "Language", "English"), "English");
   EXPECT_EQ(ini.ReadInteger("Preferences", "ComPort", 2), 2);
   EXPECT_TRUE(ini.ReadBool("Preferences", "AlertBirthday", true));
@@ -102,18 +102,19 @@ TEST(IniReading, MissingFileGivesDefaultsAndIsNotCreated) {
 }
 
 TEST(IniReading, UnreadablePlaceOfTheFileGivesDefaults) {
-  IniFolder folder;
-  ASSERT_TRUE(QDir().mkdir(folder.Path()));
-  const TIniFile ini(folder.Path());
+  ProgramFolder folder;
+  ASSERT_TRUE(QDir().mkdir(folder.Settings()));
+  const TIniFile ini(folder.Settings());
   EXPECT_EQ(ini.ReadString("Preferences", "Language", "English"), "English");
   EXPECT_EQ(ini.ReadInteger("Preferences", "ComPort", 2), 2);
 }
 
 TEST(IniReading, ValueIsCutTo2047Characters) {
   for (const std::size_t length : {2047u, 2048u, 3000u}) {
-    IniFolder folder;
-    folder.Put("[Preferences]\r\nLong=\"" + std::string(length, 'x') + "\"\r\nNext=after\r\n");
-    const TIniFile ini(folder.Path());
+    ProgramFolder folder;
+    folder.WriteSettings("[Preferences]\r\nLong=\"" + std::string(length, 'x') +
+                         "\"\r\nNext=after\r\n");
+    const TIniFile ini(folder.Settings());
     EXPECT_EQ(ini.ReadString("Preferences", "Long", kAbsent), QString(2047, 'x')) << length;
     EXPECT_EQ(ini.ReadString("Preferences", "Next", kAbsent), "after") << length;
   }
@@ -131,9 +132,10 @@ void PrintTo(const NumberCase& c, std::ostream* os) { *os << c.name; }
 class IntegerValue : public ::testing::TestWithParam<NumberCase> {};
 
 TEST_P(IntegerValue, ReadsAsNumberOrDefault) {
-  IniFolder folder;
-  folder.Put("[Preferences]\r\nComPort=" + GetParam().stored + "\r\n");
-  EXPECT_EQ(TIniFile(folder.Path()).ReadInteger("Preferences", "ComPort", 2), GetParam().expected);
+  ProgramFolder folder;
+  folder.WriteSettings("[Preferences]\r\nComPort=" + GetParam().stored + "\r\n");
+  EXPECT_EQ(TIniFile(folder.Settings()).ReadInteger("Preferences", "ComPort", 2),
+            GetParam().expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -170,9 +172,9 @@ void PrintTo(const FlagCase& c, std::ostream* os) { *os << c.name; }
 class FlagValue : public ::testing::TestWithParam<FlagCase> {};
 
 TEST_P(FlagValue, NonZeroIsOnAndNoNumberIsAbsent) {
-  IniFolder folder;
-  folder.Put("[Preferences]\r\nAlertBirthday=" + GetParam().stored + "\r\n");
-  const TIniFile ini(folder.Path());
+  ProgramFolder folder;
+  folder.WriteSettings("[Preferences]\r\nAlertBirthday=" + GetParam().stored + "\r\n");
+  const TIniFile ini(folder.Settings());
   for (const bool def : {false, true}) {
     EXPECT_EQ(ini.ReadBool("Preferences", "AlertBirthday", def), GetParam().expected.value_or(def))
         << "default " << def;

@@ -19,11 +19,11 @@
 #include <utility>
 #include <vector>
 
-#include "IniFolder.h"
 #include "platform/core/AppError.h"
 #include "platform/core/FileOps.h"
 #include "settings/TIniFile.h"
 #include "support/FailingFileOps.h"
+#include "support/ProgramFolder.h"
 
 namespace {
 
@@ -124,10 +124,10 @@ class FolderSync : public ::testing::TestWithParam<FolderSyncCase> {};
 
 TEST_P(FolderSync, AFailureAfterTheRenameNeverClaimsTheWriteFailed) {
   const FolderSyncCase& c = GetParam();
-  IniFolder folder;
-  folder.Put(kOld);
+  ProgramFolder folder;
+  folder.WriteSettings(kOld);
   FailingFileOps ops;
-  TIniFile ini(folder.Path(), ops);
+  TIniFile ini(folder.Settings(), ops);
   ops.FailNth(FailingFileOps::Fsync, 2, c.error);
   const std::optional<QString> error =
       Failure([&] { ini.WriteInteger("Preferences", "ComPort", 3); });
@@ -135,10 +135,10 @@ TEST_P(FolderSync, AFailureAfterTheRenameNeverClaimsTheWriteFailed) {
   if (c.confirmed) {
     EXPECT_EQ(error, std::nullopt);
   } else {
-    EXPECT_EQ(error, Unconfirmed(folder.Path(), c.error));
+    EXPECT_EQ(error, Unconfirmed(folder.Settings(), c.error));
   }
-  EXPECT_EQ(folder.Bytes(), kNew);
-  EXPECT_EQ(TIniFile(folder.Path()).ReadInteger("Preferences", "ComPort", 0), 3);
+  EXPECT_EQ(folder.ReadSettings(), kNew);
+  EXPECT_EQ(TIniFile(folder.Settings()).ReadInteger("Preferences", "ComPort", 0), 3);
   EXPECT_EQ(Listing(folder.Dir()), "Kadrel.INI");
 }
 
@@ -148,9 +148,9 @@ INSTANTIATE_TEST_SUITE_P(Errors, FolderSync,
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(IniFolderSync, EveryKeyOfTheDialogsOkLandsWhereFoldersCannotBeSynced) {
-  IniFolder folder;
+  ProgramFolder folder;
   NoFolderSync ops;
-  TIniFile ini(folder.Path(), ops);
+  TIniFile ini(folder.Settings(), ops);
   ini.WriteInteger("Preferences", "ComPort", 2);
   ini.WriteString("Preferences", "Language", "English");
   ini.WriteString("Preferences", "ConectMethod", "dmTone");
@@ -158,7 +158,7 @@ TEST(IniFolderSync, EveryKeyOfTheDialogsOkLandsWhereFoldersCannotBeSynced) {
   ini.WriteString("Preferences", "FormPosition", "");
   ini.WriteBool("Preferences", "AlertBirthday", false);
   EXPECT_EQ(ops.refused, 6);
-  EXPECT_EQ(folder.Bytes(),
+  EXPECT_EQ(folder.ReadSettings(),
             "[Preferences]\r\nComPort=2\r\nLanguage=English\r\nConectMethod=dmTone\r\n"
             "FormStyle=fsNormal\r\nFormPosition=\r\nAlertBirthday=0\r\n");
 }
@@ -189,7 +189,7 @@ class LinkedFolder {
   }
   QString Target() const { return ini.Dir() + "dotfiles/kadrel.ini"; }
 
-  IniFolder ini;
+  ProgramFolder ini;
 };
 
 std::optional<QString> LinkText(const QString& path) {
@@ -208,7 +208,7 @@ TEST_P(LinkedSettings, AWriteReplacesTheFileAtTheEndOfTheChainAndKeepsTheLinks) 
   std::vector<std::optional<QString>> linksBefore;
   for (const auto& link : c.links) linksBefore.push_back(LinkText(folder.ini.Dir() + link.first));
 
-  TIniFile ini(folder.ini.Path());
+  TIniFile ini(folder.ini.Settings());
   ini.WriteInteger("Preferences", "ComPort", 3);
 
   for (std::size_t i = 0; i < c.links.size(); ++i) {
@@ -237,33 +237,34 @@ TEST(IniOwner, ARewriteAsRootLeavesTheFileToItsOwner) {
   if (::geteuid() != 0) GTEST_SKIP() << "only root can give the file to another user";
   const passwd* nobody = ::getpwnam("nobody");
   ASSERT_NE(nobody, nullptr) << "no user nobody on this system";
-  IniFolder folder;
-  folder.Put(kOld);
-  const QByteArray path = QFile::encodeName(folder.Path());
+  ProgramFolder folder;
+  folder.WriteSettings(kOld);
+  const QByteArray path = QFile::encodeName(folder.Settings());
   ASSERT_EQ(::chown(path.constData(), nobody->pw_uid, nobody->pw_gid), 0);
 
-  TIniFile(folder.Path()).WriteInteger("Preferences", "ComPort", 3);
+  TIniFile(folder.Settings()).WriteInteger("Preferences", "ComPort", 3);
 
   struct stat st {};
   ASSERT_EQ(::stat(path.constData(), &st), 0);
   EXPECT_EQ(st.st_uid, nobody->pw_uid);
   EXPECT_EQ(st.st_gid, nobody->pw_gid);
-  EXPECT_EQ(folder.Bytes(), kNew);
+  EXPECT_EQ(folder.ReadSettings(), kNew);
 }
 
 // Kadrel.INI holding kOld, either itself or as a relative link to
 // dotfiles/kadrel.ini.
 struct SettingsOnDisk {
   explicit SettingsOnDisk(bool linked)
-      : target(linked ? folder.Dir() + "dotfiles/kadrel.ini" : folder.Path()) {
+      : target(linked ? folder.Dir() + "dotfiles/kadrel.ini" : folder.Settings()) {
     if (linked) {
       EXPECT_TRUE(QDir().mkdir(folder.Dir() + "dotfiles"));
-      EXPECT_EQ(::symlink("dotfiles/kadrel.ini", QFile::encodeName(folder.Path()).constData()), 0);
+      EXPECT_EQ(::symlink("dotfiles/kadrel.ini", QFile::encodeName(folder.Settings()).constData()),
+                0);
     }
     Touch(target, kOld);
   }
 
-  IniFolder folder;
+  ProgramFolder folder;
   const QString target;
 };
 
@@ -283,7 +284,7 @@ TEST_P(EveryFailingCall, LeavesNoTemporaryFileAndTellsWhetherTheWriteLanded) {
     for (int nth = 1;; ++nth) {
       SCOPED_TRACE(testing::Message() << FailingFileOps::Name(Op(op)) << " #" << nth);
       const SettingsOnDisk settings(linked);
-      const IniFolder& folder = settings.folder;
+      const ProgramFolder& folder = settings.folder;
       const QString& target = settings.target;
       if (givenAway) {
         ASSERT_EQ(::chown(QFile::encodeName(target).constData(), nobody->pw_uid, nobody->pw_gid),
@@ -292,7 +293,7 @@ TEST_P(EveryFailingCall, LeavesNoTemporaryFileAndTellsWhetherTheWriteLanded) {
       const std::string entries = Listing(folder.Dir());
 
       FailingFileOps ops;
-      TIniFile ini(folder.Path(), ops);
+      TIniFile ini(folder.Settings(), ops);
       ops.FailNth(Op(op), nth, EIO);
       const std::optional<QString> error =
           Failure([&] { ini.WriteInteger("Preferences", "ComPort", 3); });
@@ -303,12 +304,12 @@ TEST_P(EveryFailingCall, LeavesNoTemporaryFileAndTellsWhetherTheWriteLanded) {
       }
       if (!error) {
         EXPECT_EQ(BytesOf(target), kNew);
-      } else if (error == "Unable to write to " + folder.Path()) {
+      } else if (error == "Unable to write to " + folder.Settings()) {
         refusedBy.insert(Op(op));
         EXPECT_EQ(BytesOf(target), kOld);
       } else {
         unconfirmedBy.insert(Op(op));
-        EXPECT_EQ(error, Unconfirmed(folder.Path(), EIO));
+        EXPECT_EQ(error, Unconfirmed(folder.Settings(), EIO));
         EXPECT_EQ(BytesOf(target), kNew);
       }
       if (!ops.Fired()) {
@@ -341,16 +342,16 @@ class KilledWrite : public ::testing::TestWithParam<bool> {};
 
 TEST_P(KilledWrite, ItsTemporaryFileIsGoneAtTheNextStart) {
   const SettingsOnDisk settings(GetParam());
-  const IniFolder& folder = settings.folder;
+  const ProgramFolder& folder = settings.folder;
   const QString& target = settings.target;
   const QString targetFolder = QFileInfo(target).path();
   const std::string entries = Listing(targetFolder);
   FailingFileOps ops;
   ops.BeforeNth(FailingFileOps::Rename, 1, [] { throw Killed{}; });
-  EXPECT_THROW(TIniFile(folder.Path(), ops).WriteInteger("Preferences", "ComPort", 3), Killed);
+  EXPECT_THROW(TIniFile(folder.Settings(), ops).WriteInteger("Preferences", "ComPort", 3), Killed);
   ASSERT_NE(Listing(targetFolder), entries) << "the kill left nothing behind";
 
-  TIniFile::RemoveLeftovers(folder.Path());
+  TIniFile::RemoveLeftovers(folder.Settings());
 
   EXPECT_EQ(Listing(targetFolder), entries);
   EXPECT_EQ(BytesOf(target), kOld);
@@ -360,8 +361,8 @@ INSTANTIATE_TEST_SUITE_P(Settings, KilledWrite, ::testing::Bool(),
                          [](const auto& info) { return info.param ? "Linked" : "Plain"; });
 
 TEST(IniLeftovers, OnlyTheWritersOwnTemporaryFilesAreRemoved) {
-  IniFolder folder;
-  folder.Put(kOld);
+  ProgramFolder folder;
+  folder.WriteSettings(kOld);
   const QString ownPid = QString::number(::getpid());
   const QStringList leftovers = {"Kadrel.INI.123-1.tmp", "Kadrel.INI.4194304-987.tmp",
                                  "Kadrel.INI." + ownPid + "-2.tmp"};
@@ -388,19 +389,19 @@ TEST(IniLeftovers, OnlyTheWritersOwnTemporaryFilesAreRemoved) {
   ASSERT_EQ(
       ::symlink("precious", QFile::encodeName(folder.Dir() + "Kadrel.INI.6-1.tmp").constData()), 0);
 
-  TIniFile::RemoveLeftovers(folder.Path());
+  TIniFile::RemoveLeftovers(folder.Settings());
 
   QStringList kept =
       others + QStringList{"Kadrel.INI", "Kadrel.INI.5-1.tmp", "Kadrel.INI.6-1.tmp", "precious"};
   kept.sort();
   EXPECT_EQ(Listing(folder.Dir()), kept.join(' ').toStdString());
-  EXPECT_EQ(folder.Bytes(), kOld);
+  EXPECT_EQ(folder.ReadSettings(), kOld);
   EXPECT_EQ(BytesOf(folder.Dir() + "precious"), "x");
 }
 
 TEST(IniLeftovers, NothingToRemoveWithoutAFileOrAFolder) {
-  IniFolder folder;
-  TIniFile::RemoveLeftovers(folder.Path());
+  ProgramFolder folder;
+  TIniFile::RemoveLeftovers(folder.Settings());
   TIniFile::RemoveLeftovers(folder.Dir() + "missing/Kadrel.INI");
   EXPECT_EQ(Listing(folder.Dir()), "");
 }

@@ -10,10 +10,10 @@
 #include <ostream>
 #include <string>
 
-#include "IniFolder.h"
 #include "platform/core/AppError.h"
 #include "settings/TIniFile.h"
 #include "support/FileSizeLimit.h"
+#include "support/ProgramFolder.h"
 #include "support/Unprivileged.h"
 
 namespace {
@@ -34,12 +34,12 @@ class WriteLayout : public ::testing::TestWithParam<LayoutCase> {};
 
 TEST_P(WriteLayout, ChangesOnlyTheLineItWrites) {
   const LayoutCase& c = GetParam();
-  IniFolder folder;
-  if (c.before) folder.Put(*c.before);
-  TIniFile ini(folder.Path());
+  ProgramFolder folder;
+  if (c.before) folder.WriteSettings(*c.before);
+  TIniFile ini(folder.Settings());
   ini.WriteString(QString::fromUtf8(c.section), QString::fromUtf8(c.key),
                   QString::fromUtf8(c.value));
-  EXPECT_EQ(folder.Bytes(), c.after);
+  EXPECT_EQ(folder.ReadSettings(), c.after);
 }
 
 // Lines before the first section, comments, blank lines, odd spacing, LF-only
@@ -106,23 +106,23 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(IniWriting, AccentedValuesReadBackEqual) {
   for (const char* language : {"Português", "Español", "Français"}) {
-    IniFolder folder;
-    TIniFile ini(folder.Path());
+    ProgramFolder folder;
+    TIniFile ini(folder.Settings());
     ini.WriteString("Preferences", "Language", QString::fromUtf8(language));
-    EXPECT_EQ(folder.Bytes()->size(), std::string("[Preferences]\r\nLanguage=\r\n").size() +
-                                          QString::fromUtf8(language).size());
+    EXPECT_EQ(folder.ReadSettings()->size(), std::string("[Preferences]\r\nLanguage=\r\n").size() +
+                                                 QString::fromUtf8(language).size());
     EXPECT_EQ(ini.ReadString("Preferences", "Language", ""), QString::fromUtf8(language));
   }
 }
 
 TEST(IniWriting, NumbersAndFlagsAsTheyAreWritten) {
-  IniFolder folder;
-  TIniFile ini(folder.Path());
+  ProgramFolder folder;
+  TIniFile ini(folder.Settings());
   ini.WriteInteger("Preferences", "FormLeft", -187);
   ini.WriteInteger("Preferences", "FormTop", 2147483647);
   ini.WriteBool("Preferences", "On", true);
   ini.WriteBool("Preferences", "Off", false);
-  EXPECT_EQ(folder.Bytes(),
+  EXPECT_EQ(folder.ReadSettings(),
             "[Preferences]\r\nFormLeft=-187\r\nFormTop=2147483647\r\nOn=1\r\nOff=0\r\n");
   EXPECT_EQ(ini.ReadInteger("Preferences", "FormLeft", 0), -187);
   EXPECT_TRUE(ini.ReadBool("Preferences", "On", false));
@@ -136,27 +136,27 @@ mode_t PermissionBits(const QString& path) {
 }
 
 TEST(IniWriting, ReplacedFileKeepsItsPermissionBits) {
-  IniFolder folder;
-  folder.Put("[Preferences]\r\nComPort=2\r\n");
-  ASSERT_EQ(::chmod(QFile::encodeName(folder.Path()).constData(), 0604), 0);
-  TIniFile(folder.Path()).WriteInteger("Preferences", "ComPort", 3);
-  EXPECT_EQ(PermissionBits(folder.Path()), 0604u);
+  ProgramFolder folder;
+  folder.WriteSettings("[Preferences]\r\nComPort=2\r\n");
+  ASSERT_EQ(::chmod(QFile::encodeName(folder.Settings()).constData(), 0604), 0);
+  TIniFile(folder.Settings()).WriteInteger("Preferences", "ComPort", 3);
+  EXPECT_EQ(PermissionBits(folder.Settings()), 0604u);
 }
 
 TEST(IniWriting, NewFileGetsTheUsualPermissionsNotATemporaryFilesOwn) {
-  IniFolder folder;
+  ProgramFolder folder;
   const mode_t oldMask = ::umask(022);
-  TIniFile(folder.Path()).WriteInteger("Preferences", "ComPort", 3);
+  TIniFile(folder.Settings()).WriteInteger("Preferences", "ComPort", 3);
   ::umask(oldMask);
-  EXPECT_EQ(PermissionBits(folder.Path()), 0644u);
+  EXPECT_EQ(PermissionBits(folder.Settings()), 0644u);
 }
 
 int OpenDescriptors() { return QDir("/proc/self/fd").entryList(QDir::NoDotAndDotDot).size(); }
 
 TEST(IniWriting, EveryCallReleasesTheFile) {
-  IniFolder folder;
+  ProgramFolder folder;
   const int before = OpenDescriptors();
-  TIniFile ini(folder.Path());
+  TIniFile ini(folder.Settings());
   ini.WriteString("Preferences", "Language", "English");
   ini.ReadString("Preferences", "Language", "");
   TIniFile(folder.Dir() + "missing/Kadrel.INI").ReadInteger("Preferences", "ComPort", 2);
@@ -168,7 +168,7 @@ TEST(IniWriting, EveryCallReleasesTheFile) {
 // A refused write names the file and leaves the folder as it was.
 struct RefusalCase {
   const char* name;
-  void (*arrange)(const IniFolder& folder, QString& path);
+  void (*arrange)(const ProgramFolder& folder, QString& path);
   bool permissionBased;  // root writes whatever the permission bits say
 };
 
@@ -180,10 +180,10 @@ class RefusedWrite : public ::testing::TestWithParam<RefusalCase> {};
 TEST_P(RefusedWrite, FailsWithTheFilesFullPath) {
   const RefusalCase& c = GetParam();
   if (c.permissionBased && RunUnprivilegedIfRoot()) return;
-  IniFolder folder;
-  QString path = folder.Path();
+  ProgramFolder folder;
+  QString path = folder.Settings();
   c.arrange(folder, path);
-  const std::optional<std::string> before = folder.Bytes();
+  const std::optional<std::string> before = folder.ReadSettings();
   const QStringList entries = folder.Entries();
   try {
     TIniFile(path).WriteString("Preferences", "ComPort", "3");
@@ -192,37 +192,39 @@ TEST_P(RefusedWrite, FailsWithTheFilesFullPath) {
     EXPECT_EQ(error.Description(), "Unable to write to " + path);
   }
   QFile::setPermissions(folder.Dir(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-  EXPECT_EQ(folder.Bytes(), before);
+  EXPECT_EQ(folder.ReadSettings(), before);
   EXPECT_EQ(folder.Entries(), entries);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Faults, RefusedWrite,
     ::testing::Values(
-        RefusalCase{
-            "DirectoryInTheWay",
-            [](const IniFolder& folder, QString&) { ASSERT_TRUE(QDir().mkdir(folder.Path())); },
-            false},
+        RefusalCase{"DirectoryInTheWay",
+                    [](const ProgramFolder& folder, QString&) {
+                      ASSERT_TRUE(QDir().mkdir(folder.Settings()));
+                    },
+                    false},
         RefusalCase{"MissingFolder",
-                    [](const IniFolder& folder, QString& path) {
+                    [](const ProgramFolder& folder, QString& path) {
                       path = folder.Dir() + "missing/Kadrel.INI";
                     },
                     false},
         RefusalCase{"FileInPlaceOfTheFolder",
-                    [](const IniFolder& folder, QString& path) {
-                      folder.Put("not a folder");
-                      path = folder.Path() + "/Kadrel.INI";
+                    [](const ProgramFolder& folder, QString& path) {
+                      folder.WriteSettings("not a folder");
+                      path = folder.Settings() + "/Kadrel.INI";
                     },
                     false},
         RefusalCase{"LinkToItself",
-                    [](const IniFolder& folder, QString&) {
+                    [](const ProgramFolder& folder, QString&) {
                       ASSERT_EQ(
-                          ::symlink("Kadrel.INI", QFile::encodeName(folder.Path()).constData()), 0);
+                          ::symlink("Kadrel.INI", QFile::encodeName(folder.Settings()).constData()),
+                          0);
                     },
                     false},
         RefusalCase{"ReadOnlyFolder",
-                    [](const IniFolder& folder, QString&) {
-                      folder.Put("[Preferences]\r\nComPort=2\r\n");
+                    [](const ProgramFolder& folder, QString&) {
+                      folder.WriteSettings("[Preferences]\r\nComPort=2\r\n");
                       ASSERT_TRUE(
                           QFile::setPermissions(folder.Dir(), QFile::ReadOwner | QFile::ExeOwner));
                       ASSERT_NE(::access(QFile::encodeName(folder.Dir()).constData(), W_OK), 0)
@@ -230,10 +232,10 @@ INSTANTIATE_TEST_SUITE_P(
                     },
                     true},
         RefusalCase{"ReadOnlyFile",
-                    [](const IniFolder& folder, QString&) {
-                      folder.Put("[Preferences]\r\nComPort=2\r\n");
-                      ASSERT_TRUE(QFile::setPermissions(folder.Path(), QFile::ReadOwner));
-                      ASSERT_NE(::access(QFile::encodeName(folder.Path()).constData(), W_OK), 0)
+                    [](const ProgramFolder& folder, QString&) {
+                      folder.WriteSettings("[Preferences]\r\nComPort=2\r\n");
+                      ASSERT_TRUE(QFile::setPermissions(folder.Settings(), QFile::ReadOwner));
+                      ASSERT_NE(::access(QFile::encodeName(folder.Settings()).constData(), W_OK), 0)
                           << "the file can still be written";
                     },
                     true}),
@@ -241,16 +243,16 @@ INSTANTIATE_TEST_SUITE_P(
 
 // Opening a FIFO for reading would wait for a writer that never comes.
 TEST(IniWriting, AFifoInPlaceOfTheFileNeitherHangsNorIsReplaced) {
-  IniFolder folder;
-  const QByteArray path = QFile::encodeName(folder.Path());
+  ProgramFolder folder;
+  const QByteArray path = QFile::encodeName(folder.Settings());
   ASSERT_EQ(::mkfifo(path.constData(), 0644), 0);
-  TIniFile ini(folder.Path());
+  TIniFile ini(folder.Settings());
   EXPECT_EQ(ini.ReadInteger("Preferences", "ComPort", 2), 2);
   try {
     ini.WriteInteger("Preferences", "ComPort", 3);
     ADD_FAILURE() << "the write went through";
   } catch (const AppError& error) {
-    EXPECT_EQ(error.Description(), "Unable to write to " + folder.Path());
+    EXPECT_EQ(error.Description(), "Unable to write to " + folder.Settings());
   }
   struct stat st {};
   ASSERT_EQ(::lstat(path.constData(), &st), 0);
@@ -261,32 +263,32 @@ TEST(IniWriting, AFifoInPlaceOfTheFileNeitherHangsNorIsReplaced) {
 }
 
 TEST(IniWriting, WriteCutShortLeavesTheOldFileWhole) {
-  IniFolder folder;
+  ProgramFolder folder;
   const std::string old = "; mine\r\n[Preferences]\r\nComPort=2\r\nLanguage=English\r\n";
-  folder.Put(old);
+  folder.WriteSettings(old);
   try {
     // Room for the old file's size but not for the longer new one: writing
     // over the file itself would leave it cut off in the middle.
     const FileSizeLimit limit(old.size());
-    TIniFile(folder.Path()).WriteString("Preferences", "Language", QString(200, 'x'));
+    TIniFile(folder.Settings()).WriteString("Preferences", "Language", QString(200, 'x'));
     ADD_FAILURE() << "the write went through";
   } catch (const AppError& error) {
-    EXPECT_EQ(error.Description(), "Unable to write to " + folder.Path());
+    EXPECT_EQ(error.Description(), "Unable to write to " + folder.Settings());
   }
-  EXPECT_EQ(folder.Bytes(), old);
+  EXPECT_EQ(folder.ReadSettings(), old);
   EXPECT_EQ(folder.Entries(), QStringList{"Kadrel.INI"});
 }
 
 TEST(IniWriting, FailedThirdWriteKeepsTheFirstTwo) {
-  IniFolder folder;
-  TIniFile ini(folder.Path());
+  ProgramFolder folder;
+  TIniFile ini(folder.Settings());
   ini.WriteInteger("Preferences", "ComPort", 4);
   ini.WriteString("Preferences", "Language", "Español");
   {
-    const FileSizeLimit limit(folder.Bytes()->size());
+    const FileSizeLimit limit(folder.ReadSettings()->size());
     EXPECT_THROW(ini.WriteString("Preferences", "ConectMethod", "dmPulse"), AppError);
   }
-  EXPECT_EQ(folder.Bytes(), "[Preferences]\r\nComPort=4\r\nLanguage=Espa\xF1ol\r\n");
+  EXPECT_EQ(folder.ReadSettings(), "[Preferences]\r\nComPort=4\r\nLanguage=Espa\xF1ol\r\n");
   EXPECT_EQ(ini.ReadInteger("Preferences", "ComPort", 2), 4);
 }
 

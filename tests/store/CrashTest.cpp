@@ -104,7 +104,7 @@ TEST(StoreCrash, AKillAtAnyCallOfADeleteOrASortLosesNothing) {
   for (const Operation& operation : operations) {
     SCOPED_TRACE(operation.name);
     {
-      BookFolder folder;
+      ProgramFolder folder;
       folder.WriteBook(kBook);
       const QString dir = QDir(folder.Dir()).canonicalPath();
       const DriverRun plain = RunDriver(dir, operation.arguments, {});
@@ -118,7 +118,7 @@ TEST(StoreCrash, AKillAtAnyCallOfADeleteOrASortLosesNothing) {
     {
       // The filter names KADREL.BAK before it exists: the calls on its
       // descriptor must be traced all the same, or they are never killed.
-      BookFolder folder;
+      ProgramFolder folder;
       folder.WriteBook(kBook);
       const QString dir = QDir(folder.Dir()).canonicalPath();
       const QString trace = dir + "/trace.txt";
@@ -134,7 +134,7 @@ TEST(StoreCrash, AKillAtAnyCallOfADeleteOrASortLosesNothing) {
       for (int k = 1;; ++k) {
         SCOPED_TRACE(testing::Message() << "killed at " << syscall << " #" << k);
         ASSERT_LT(k, 100) << "the driver never ran to its end";
-        BookFolder folder;
+        ProgramFolder folder;
         folder.WriteBook(kBook);
         const QString dir = QDir(folder.Dir()).canonicalPath();
         const DriverRun run =

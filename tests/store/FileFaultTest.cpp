@@ -58,7 +58,7 @@ std::optional<QString> Failure(const std::function<void()>& step) {
 
 QString SystemText(int error) { return QString::fromLocal8Bit(std::strerror(error)); }
 
-void ExpectNothingLost(const BookFolder& folder, const Names& before, const Names& after) {
+void ExpectNothingLost(const ProgramFolder& folder, const Names& before, const Names& after) {
   const auto whole = [&](const std::optional<Names>& names) {
     return names && (*names == before || *names == after);
   };
@@ -73,7 +73,7 @@ class RewriteFaults : public ::testing::TestWithParam<Rewrite> {
  protected:
   void SetUp() override { folder.WriteBook(kBook); }
 
-  BookFolder folder;
+  ProgramFolder folder;
 };
 
 TEST_P(RewriteFaults, AFullDiskStopsTheRewriteAndKeepsTheDataFile) {
@@ -124,7 +124,7 @@ TEST_P(RewriteFaults, AFolderInTheWayOfTheDataFileAtTheRenameLeavesTheWholeBacku
 
 TEST_P(RewriteFaults, ALinkPlantedBeforeTheBackupIsCreatedIsNeitherFollowedNorRemoved) {
   const QString victim = folder.Dir() + "victim.txt";
-  WriteBytes(victim, "precious");
+  WriteWholeFile(victim, "precious");
   FailingFileOps ops;
   // The second open is the backup's, right after the old one was removed.
   ops.BeforeNth(FailingFileOps::Open, 2, [&] {
@@ -157,7 +157,7 @@ TEST_P(RewriteFaults, EveryFailingCallIsReportedAndLosesNothing) {
   for (int op = 0; op < FailingFileOps::kOps; ++op) {
     for (int nth = 1;; ++nth) {
       SCOPED_TRACE(testing::Message() << FailingFileOps::Name(Op(op)) << " #" << nth);
-      BookFolder fresh;
+      ProgramFolder fresh;
       fresh.WriteBook(kBook);
       FailingFileOps ops;
       TContactFile file(fresh.Dir(), ops);
@@ -213,7 +213,7 @@ TEST(StoreRewriteSteps, EachStepThatFailsLeavesTheBookAsItWasOrAsItBecame) {
   const Names after = Without(kBook, kDeleted);
   for (const StepCase& c : kSteps) {
     SCOPED_TRACE(c.step);
-    BookFolder folder;
+    ProgramFolder folder;
     folder.WriteBook(kBook);
     FailingFileOps ops;
     ops.FailNth(c.op, c.nth, c.error);
@@ -235,7 +235,7 @@ TEST(StoreRewriteSteps, EachStepThatFailsLeavesTheBookAsItWasOrAsItBecame) {
 TEST(StoreRewriteSteps, AShortWriteIsCarriedOnAndAFullDiskAfterItIsReported) {
   const Names after = Without(kBook, kDeleted);
   {
-    BookFolder folder;
+    ProgramFolder folder;
     folder.WriteBook(kBook);
     FailingFileOps ops;
     ops.ShortWriteNth(1, 0);
@@ -245,7 +245,7 @@ TEST(StoreRewriteSteps, AShortWriteIsCarriedOnAndAFullDiskAfterItIsReported) {
     EXPECT_EQ(NamesIn(folder.Data()), after);
   }
   {
-    BookFolder folder;
+    ProgramFolder folder;
     folder.WriteBook(kBook);
     FailingFileOps ops;
     ops.ShortWriteNth(2, ENOSPC);
@@ -259,14 +259,14 @@ TEST(StoreRewriteSteps, AShortWriteIsCarriedOnAndAFullDiskAfterItIsReported) {
 }
 
 TEST(StoreWriteFaults, AContactWrittenHalfByAFullDiskIsNotCounted) {
-  BookFolder folder;
+  ProgramFolder folder;
   folder.WriteBook({"Ana", "Rui"});
   TContactFile file(folder.Dir());
   file.Rewind();
   std::optional<QString> error;
   {
     FileSizeLimit limit(2 * kRecordSize + 100);
-    error = Failure([&] { file.WriteAt(2, Contact("Eva")); });
+    error = Failure([&] { file.WriteAt(2, RecordNamed("Eva")); });
   }
   ASSERT_TRUE(error);
   EXPECT_TRUE(error->contains(SystemText(EFBIG))) << error->toStdString();
@@ -274,28 +274,28 @@ TEST(StoreWriteFaults, AContactWrittenHalfByAFullDiskIsNotCounted) {
   EXPECT_EQ(file.RecordCount(), 2);
   EXPECT_EQ(PassNames(file), (Names{"Ana", "Rui"}));
   // With room again the same append fills the fragment.
-  file.WriteAt(2, Contact("Eva"));
+  file.WriteAt(2, RecordNamed("Eva"));
   EXPECT_EQ(NamesIn(folder.Data()), (Names{"Ana", "Rui", "Eva"}));
 }
 
 TEST(StoreWriteFaults, AWriteThatDoesNotReachTheDiskIsReported) {
   for (Op op : {FailingFileOps::Pwrite, FailingFileOps::Fsync}) {
     SCOPED_TRACE(FailingFileOps::Name(op));
-    BookFolder folder;
+    ProgramFolder folder;
     folder.WriteBook({"Ana"});
     FailingFileOps ops;
     TContactFile file(folder.Dir(), ops);
     file.Rewind();
     ops.FailNth(op, 1, EIO);
-    const std::optional<QString> error = Failure([&] { file.WriteAt(1, Contact("Eva")); });
+    const std::optional<QString> error = Failure([&] { file.WriteAt(1, RecordNamed("Eva")); });
     ASSERT_TRUE(error);
     EXPECT_TRUE(error->contains(SystemText(EIO))) << error->toStdString();
   }
 }
 
 TEST(StoreStartFaults, AFailedRestoreKeepsTheBackupForTheNextTry) {
-  BookFolder folder;
-  WriteBytes(folder.Backup(), BookBytes(kBook));
+  ProgramFolder folder;
+  WriteWholeFile(folder.Backup(), BookBytes(kBook));
   FailingFileOps ops;
   ops.FailNth(FailingFileOps::Rename, 1, EIO);
   TContactFile file(folder.Dir(), ops);
@@ -310,8 +310,8 @@ TEST(StoreStartFaults, AFailedRestoreKeepsTheBackupForTheNextTry) {
 TEST(StoreStartFaults, ADataFileThatCannotBeLookedAtIsNotReplacedByAnEmptyOne) {
   for (Op op : {FailingFileOps::Stat, FailingFileOps::Lstat}) {
     SCOPED_TRACE(FailingFileOps::Name(op));
-    BookFolder folder;
-    WriteBytes(folder.Backup(), BookBytes(kBook));
+    ProgramFolder folder;
+    WriteWholeFile(folder.Backup(), BookBytes(kBook));
     FailingFileOps ops;
     ops.FailNth(op, 1, EACCES);
     TContactFile file(folder.Dir(), ops);
@@ -324,7 +324,7 @@ TEST(StoreStartFaults, ADataFileThatCannotBeLookedAtIsNotReplacedByAnEmptyOne) {
 
 TEST(StoreStartFaults, ADataFileInAReadOnlyFolderCannotBeCreated) {
   if (RunUnprivilegedIfRoot()) return;
-  BookFolder folder;
+  ProgramFolder folder;
   ASSERT_EQ(::chmod(folder.Dir().toStdString().c_str(), 0555), 0);
   TContactFile file(folder.Dir());
   const std::optional<QString> error = Failure([&] { file.CreateIfMissing(); });
@@ -335,7 +335,7 @@ TEST(StoreStartFaults, ADataFileInAReadOnlyFolderCannotBeCreated) {
 }
 
 TEST(StoreStartFaults, AFolderInPlaceOfTheDataFileCannotBeOpened) {
-  BookFolder folder;
+  ProgramFolder folder;
   ASSERT_TRUE(QDir().mkdir(folder.Data()));
   TContactFile file(folder.Dir());
   EXPECT_FALSE(file.CreateIfMissing());

@@ -24,45 +24,45 @@ const Names kBook{"Rui", "Ana", "Zoe"};
 struct Change {
   const char* name;
   // Sets the folder up before the change.
-  std::function<void(BookFolder&)> prepare;
+  std::function<void(ProgramFolder&)> prepare;
   std::function<void(TContactFile&)> run;
   // What the folder holds once the change is made.
-  std::function<void(const BookFolder&)> check;
+  std::function<void(const ProgramFolder&)> check;
 };
 
 const Change kChanges[] = {
-    {"delete", [](BookFolder& f) { f.WriteBook(kBook); },
+    {"delete", [](ProgramFolder& f) { f.WriteBook(kBook); },
      [](TContactFile& file) {
        TContactRecord current;
        file.DeleteAt(1, current);
      },
-     [](const BookFolder& f) {
+     [](const ProgramFolder& f) {
        EXPECT_EQ(NamesIn(f.Data()), Without(kBook, 1));
        EXPECT_FALSE(Exists(f.Backup()));
      }},
-    {"sort", [](BookFolder& f) { f.WriteBook(kBook); },
+    {"sort", [](ProgramFolder& f) { f.WriteBook(kBook); },
      [](TContactFile& file) {
        TContactRecord current;
        file.SortByName(current);
      },
-     [](const BookFolder& f) { EXPECT_EQ(NamesIn(f.Data()), SortedByName(kBook)); }},
-    {"create", [](BookFolder&) {}, [](TContactFile& file) { file.CreateIfMissing(); },
-     [](const BookFolder& f) { EXPECT_EQ(NamesIn(f.Data()), Names{}); }},
-    {"restore", [](BookFolder& f) { WriteBytes(f.Backup(), BookBytes(kBook)); },
+     [](const ProgramFolder& f) { EXPECT_EQ(NamesIn(f.Data()), SortedByName(kBook)); }},
+    {"create", [](ProgramFolder&) {}, [](TContactFile& file) { file.CreateIfMissing(); },
+     [](const ProgramFolder& f) { EXPECT_EQ(NamesIn(f.Data()), Names{}); }},
+    {"restore", [](ProgramFolder& f) { WriteWholeFile(f.Backup(), BookBytes(kBook)); },
      [](TContactFile& file) { file.CreateIfMissing(); },
-     [](const BookFolder& f) {
+     [](const ProgramFolder& f) {
        EXPECT_EQ(NamesIn(f.Data()), kBook);
        EXPECT_FALSE(Exists(f.Backup()));
      }},
-    {"erase", [](BookFolder& f) { f.WriteBook(kBook); },
+    {"erase", [](ProgramFolder& f) { f.WriteBook(kBook); },
      [](TContactFile& file) { file.EraseFile(); },
-     [](const BookFolder& f) { EXPECT_FALSE(Exists(f.Data())); }},
+     [](const ProgramFolder& f) { EXPECT_FALSE(Exists(f.Data())); }},
 };
 
 TEST(FolderSync, AFileSystemThatCannotSyncFoldersStillCompletesEveryChange) {
   for (const Change& c : kChanges) {
     SCOPED_TRACE(c.name);
-    BookFolder folder;
+    ProgramFolder folder;
     c.prepare(folder);
     FailingFileOps ops;
     ops.FailFolderSyncs(EINVAL);
@@ -75,7 +75,7 @@ TEST(FolderSync, AFileSystemThatCannotSyncFoldersStillCompletesEveryChange) {
 TEST(FolderSync, AFailingFolderSyncIsReportedAsAChangeMadeButUnconfirmed) {
   for (const Change& c : kChanges) {
     SCOPED_TRACE(c.name);
-    BookFolder folder;
+    ProgramFolder folder;
     c.prepare(folder);
     FailingFileOps ops;
     ops.FailFolderSyncs(EIO);
@@ -94,7 +94,7 @@ TEST(FolderSync, AFailingFolderSyncIsReportedAsAChangeMadeButUnconfirmed) {
 }
 
 TEST(FolderSync, AFailedStepBeforeTheRenameIsNoUnconfirmedChange) {
-  BookFolder folder;
+  ProgramFolder folder;
   folder.WriteBook(kBook);
   FailingFileOps ops;
   ops.FailNth(FailingFileOps::Fsync, 1, EIO);  // the backup's own
@@ -120,7 +120,7 @@ TEST(FailedWrite, TheRecordCountFollowsWhatReachedTheFile) {
     Names onDisk;
   };
   const auto append = [](TContactFile& file) {
-    EXPECT_THROW(file.WriteAt(file.RecordCount(), Contact("New")), AppError);
+    EXPECT_THROW(file.WriteAt(file.RecordCount(), RecordNamed("New")), AppError);
   };
   const Case cases[] = {
       {"the record was written, its sync failed",
@@ -144,7 +144,7 @@ TEST(FailedWrite, TheRecordCountFollowsWhatReachedTheFile) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    BookFolder folder;
+    ProgramFolder folder;
     folder.WriteBook(kBook);
     FailingFileOps ops;
     TContactFile file(folder.Dir(), ops);
@@ -152,7 +152,7 @@ TEST(FailedWrite, TheRecordCountFollowsWhatReachedTheFile) {
     c.fail(ops, file);
     EXPECT_EQ(file.RecordCount(), static_cast<int>(c.onDisk.size()));
     // The next new contact goes right after the last whole record.
-    file.WriteAt(file.RecordCount(), Contact("Eva"));
+    file.WriteAt(file.RecordCount(), RecordNamed("Eva"));
     Names expected = c.onDisk;
     expected.push_back("Eva");
     EXPECT_EQ(NamesIn(folder.Data()), expected);

@@ -49,7 +49,7 @@ void ExpectFailure(const std::function<void()>& step, const QString& reason, con
 
 class StoreContactFile : public ::testing::Test {
  protected:
-  BookFolder folder;
+  ProgramFolder folder;
   TContactFile file{folder.Dir()};
   TContactRecord current;
 };
@@ -66,7 +66,7 @@ TEST_F(StoreContactFile, AMissingDataFileIsCreatedEmptyOnceAndAnExistingOneIsLef
 }
 
 TEST_F(StoreContactFile, ALeftoverBackupWithoutADataFileBecomesTheDataFileAgain) {
-  WriteBytes(folder.Backup(), BookBytes({"Ana", "Rui"}));
+  WriteWholeFile(folder.Backup(), BookBytes({"Ana", "Rui"}));
   EXPECT_FALSE(file.CreateIfMissing());
   EXPECT_EQ(NamesIn(folder.Data()), (Names{"Ana", "Rui"}));
   EXPECT_FALSE(Exists(folder.Backup()));
@@ -74,7 +74,7 @@ TEST_F(StoreContactFile, ALeftoverBackupWithoutADataFileBecomesTheDataFileAgain)
 
 TEST_F(StoreContactFile, ABackupBesideAWholeDataFileIsNotRestored) {
   folder.WriteBook({"Ana"});
-  WriteBytes(folder.Backup(), BookBytes({"Old"}));
+  WriteWholeFile(folder.Backup(), BookBytes({"Old"}));
   EXPECT_FALSE(file.CreateIfMissing());
   EXPECT_EQ(PassNames(file), Names{"Ana"});
 }
@@ -95,7 +95,7 @@ TEST_F(StoreContactFile, OnlyWholeRecordsCount) {
     SCOPED_TRACE(c.bytes);
     QByteArray bytes = BookBytes({"A", "B", "C"}).left(c.bytes);
     bytes.resize(c.bytes, '\x7F');
-    WriteBytes(folder.Data(), bytes);
+    WriteWholeFile(folder.Data(), bytes);
     const Names all{"A", "B", "C"};
     EXPECT_EQ(PassNames(file), Names(all.begin(), all.begin() + c.records));
     EXPECT_EQ(file.RecordCount(), c.records);
@@ -105,17 +105,17 @@ TEST_F(StoreContactFile, OnlyWholeRecordsCount) {
 TEST_F(StoreContactFile, ATrailingFragmentIsNeverReadAndAnAppendOverwritesIt) {
   QByteArray bytes = BookBytes({"A", "B"});
   bytes.append("\x05ZZZZZ", 2);
-  WriteBytes(folder.Data(), bytes);
+  WriteWholeFile(folder.Data(), bytes);
   EXPECT_EQ(PassNames(file), (Names{"A", "B"}));
   EXPECT_EQ(file.RecordCount(), 2);
-  file.WriteAt(2, Contact("C"));
+  file.WriteAt(2, RecordNamed("C"));
   EXPECT_EQ(ReadBytes(folder.Data()), BookBytes({"A", "B", "C"}));
 }
 
 TEST_F(StoreContactFile, AppendingToAnEmptyFileWritesOneRecord) {
   ASSERT_TRUE(file.CreateIfMissing());
   file.Rewind();
-  file.WriteAt(file.RecordCount(), Contact("Ana"));
+  file.WriteAt(file.RecordCount(), RecordNamed("Ana"));
   EXPECT_EQ(ReadBytes(folder.Data()), BookBytes({"Ana"}));
   EXPECT_EQ(file.RecordCount(), 1);
 }
@@ -124,7 +124,7 @@ TEST_F(StoreContactFile, OverwritingARecordChangesOnlyItsBytes) {
   folder.WriteBook({"A", "B", "C", "D", "E"});
   const QByteArray before = *ReadBytes(folder.Data());
   file.Rewind();
-  file.WriteAt(2, Contact("Changed"));
+  file.WriteAt(2, RecordNamed("Changed"));
   const QByteArray after = *ReadBytes(folder.Data());
   ASSERT_EQ(after.size(), before.size());
   EXPECT_EQ(after.left(568), before.left(568));
@@ -137,7 +137,7 @@ TEST_F(StoreContactFile, WritingOutsideTheRecordsFails) {
   file.Rewind();
   for (int n : {-1, 3, 1000}) {
     SCOPED_TRACE(n);
-    ExpectFailure([&] { file.WriteAt(n, Contact("X")); }, "Invalid argument", folder.Data());
+    ExpectFailure([&] { file.WriteAt(n, RecordNamed("X")); }, "Invalid argument", folder.Data());
   }
   EXPECT_EQ(ReadBytes(folder.Data()), BookBytes({"A", "B"}));
 }
@@ -148,9 +148,9 @@ TEST_F(StoreContactFile, APassSeesEveryEarlierWrite) {
   file.Rewind();
   file.ReadNext(current);
   // Records already read ahead, and one beyond the first chunk.
-  file.WriteAt(2500, Contact("Far"));
-  file.WriteAt(3, Contact("Three"));
-  file.WriteAt(1, Contact("One"));
+  file.WriteAt(2500, RecordNamed("Far"));
+  file.WriteAt(3, RecordNamed("Three"));
+  file.WriteAt(1, RecordNamed("One"));
   file.ReadNext(current);
   EXPECT_EQ(NameOf(current), names[2]);
   file.ReadNext(current);
@@ -161,8 +161,8 @@ TEST_F(StoreContactFile, APassSeesEveryEarlierWrite) {
 
   // An append after the whole file was read is read too.
   while (!file.AtEnd()) file.ReadNext(current);
-  file.WriteAt(3000, Contact("Appended"));
-  file.WriteAt(2999, Contact("Last"));
+  file.WriteAt(3000, RecordNamed("Appended"));
+  file.WriteAt(2999, RecordNamed("Last"));
   ASSERT_FALSE(file.AtEnd());
   file.ReadNext(current);
   EXPECT_EQ(NameOf(current), "Appended");
@@ -177,15 +177,15 @@ TEST_F(StoreContactFile, APassReadsEveryRecordInFileOrder) {
   // The record left current is the last one read, whole.
   file.Rewind();
   while (!file.AtEnd()) file.ReadNext(current);
-  EXPECT_EQ(current, Contact(names.back()));
+  EXPECT_EQ(current, RecordNamed(names.back()));
 }
 
 TEST_F(StoreContactFile, ReadingByNumberFindsThatRecordAndGoesOnFromThere) {
   folder.WriteBook({"A", "B", "C"});
   file.ReadAt(1, current);
-  EXPECT_EQ(current, Contact("B"));
+  EXPECT_EQ(current, RecordNamed("B"));
   file.ReadNext(current);
-  EXPECT_EQ(current, Contact("C"));
+  EXPECT_EQ(current, RecordNamed("C"));
   EXPECT_TRUE(file.AtEnd());
   ExpectFailure([&] { file.ReadAt(3, current); }, "end of file", folder.Data());
   ExpectFailure([&] { file.ReadAt(-1, current); }, "Invalid argument", folder.Data());
@@ -196,13 +196,14 @@ TEST_F(StoreContactFile, ReadingPastTheEndFails) {
   file.Rewind();
   file.ReadNext(current);
   ExpectFailure([&] { file.ReadNext(current); }, "end of file", folder.Data());
-  EXPECT_EQ(current, Contact("A"));
+  EXPECT_EQ(current, RecordNamed("A"));
 }
 
 TEST_F(StoreContactFile, AMissingDataFileCannotBeOpened) {
   ExpectFailure([&] { file.Rewind(); }, "No such file or directory", folder.Data());
   ExpectFailure([&] { file.ReadAt(0, current); }, "No such file or directory", folder.Data());
-  ExpectFailure([&] { file.WriteAt(0, Contact("A")); }, "No such file or directory", folder.Data());
+  ExpectFailure([&] { file.WriteAt(0, RecordNamed("A")); }, "No such file or directory",
+                folder.Data());
   EXPECT_FALSE(file.IsOpen());
 }
 
@@ -224,7 +225,7 @@ TEST_F(StoreContactFile, RewindingAgainStartsOver) {
   file.ReadNext(current);
   file.Rewind();
   file.ReadNext(current);
-  EXPECT_EQ(current, Contact("A"));
+  EXPECT_EQ(current, RecordNamed("A"));
 }
 
 TEST_F(StoreContactFile, DeletingRemovesOneRecordAndKeepsTheOthersInOrder) {
@@ -245,13 +246,13 @@ TEST_F(StoreContactFile, DeletingRemovesOneRecordAndKeepsTheOthersInOrder) {
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.before.size() << " records, delete " << c.n);
     folder.WriteBook(c.before);
-    TContactRecord last = Contact("untouched");
+    TContactRecord last = RecordNamed("untouched");
     TContactFile book(folder.Dir());
     book.DeleteAt(c.n, last);
     EXPECT_EQ(ReadBytes(folder.Data()), BookBytes(c.after));
     EXPECT_FALSE(Exists(folder.Backup()));
     EXPECT_FALSE(book.IsOpen());
-    EXPECT_EQ(last, Contact(c.before.empty() ? "untouched" : c.before.back()));
+    EXPECT_EQ(last, RecordNamed(c.before.empty() ? "untouched" : c.before.back()));
   }
 }
 
@@ -261,7 +262,7 @@ TEST_F(StoreContactFile, DeletingCopiesTheOtherRecordsByteForByte) {
   for (qsizetype i = 0; i < bytes.size(); ++i) {
     if (bytes[i] == '\0') bytes[i] = static_cast<char>(i % 251);
   }
-  WriteBytes(folder.Data(), bytes);
+  WriteWholeFile(folder.Data(), bytes);
   file.DeleteAt(1, current);
   EXPECT_EQ(ReadBytes(folder.Data()), bytes.left(284) + bytes.mid(568));
 }
@@ -280,8 +281,8 @@ TEST_F(StoreContactFile, AWriteAfterADeleteReachesTheNewDataFile) {
   folder.WriteBook({"A", "B", "C"});
   file.Rewind();
   file.DeleteAt(1, current);
-  file.WriteAt(2, Contact("D"));
-  file.WriteAt(0, Contact("A2"));
+  file.WriteAt(2, RecordNamed("D"));
+  file.WriteAt(0, RecordNamed("A2"));
   EXPECT_EQ(NamesIn(folder.Data()), (Names{"A2", "C", "D"}));
 }
 
@@ -314,7 +315,7 @@ TEST_F(StoreContactFile, AfterSortingTheRecordNumbersAreTheSortedPositions) {
   folder.WriteBook({"c", "a", "b"});
   file.SortByName(current);
   // The sorted records went out through the current record.
-  EXPECT_EQ(current, Contact("c"));
+  EXPECT_EQ(current, RecordNamed("c"));
   for (int i = 0; i < 3; ++i) {
     file.ReadAt(i, current);
     EXPECT_EQ(NameOf(current), std::string(1, static_cast<char>('a' + i)));
@@ -330,10 +331,10 @@ TEST_F(StoreContactFile, SortingALargeFileGivesNameOrder) {
 
 TEST_F(StoreContactFile, SortingAnEmptyFileLeavesItEmpty) {
   ASSERT_TRUE(file.CreateIfMissing());
-  current = Contact("kept");
+  current = RecordNamed("kept");
   file.SortByName(current);
   EXPECT_EQ(ReadBytes(folder.Data()), QByteArray());
-  EXPECT_EQ(current, Contact("kept"));
+  EXPECT_EQ(current, RecordNamed("kept"));
 }
 
 TEST(StoreNameOrder, ComparesFoldedUnsignedBytesWithAPrefixFirst) {
@@ -357,14 +358,14 @@ TEST(StoreNameOrder, ComparesFoldedUnsignedBytesWithAPrefixFirst) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.a + " < " + c.b);
-    EXPECT_EQ(NameLess(Contact(c.a), Contact(c.b)), c.less);
+    EXPECT_EQ(NameLess(RecordNamed(c.a), RecordNamed(c.b)), c.less);
   }
 }
 
 TEST_F(StoreContactFile, ARewriteNeverStartsWithoutTheDataFile) {
   // The backup is then the only copy, and rewriting it would lose it.
   const QByteArray only = BookBytes({"Ana", "Rui"});
-  WriteBytes(folder.Backup(), only);
+  WriteWholeFile(folder.Backup(), only);
   ExpectFailure([&] { file.DeleteAt(0, current); }, "No such file or directory", folder.Data());
   ExpectFailure([&] { file.SortByName(current); }, "No such file or directory", folder.Data());
   EXPECT_EQ(ReadBytes(folder.Backup()), only);
@@ -374,7 +375,7 @@ TEST_F(StoreContactFile, ARewriteNeverStartsWithoutTheDataFile) {
 TEST_F(StoreContactFile, ASymlinkLeftAsTheBackupIsReplacedNotFollowed) {
   folder.WriteBook({"B", "A"});
   const QString victim = folder.Dir() + "victim.txt";
-  WriteBytes(victim, "precious");
+  WriteWholeFile(victim, "precious");
   ASSERT_EQ(symlink(victim.toStdString().c_str(), folder.BackupPath().c_str()), 0);
   file.SortByName(current);
   EXPECT_EQ(ReadBytes(victim), QByteArray("precious"));
@@ -385,7 +386,7 @@ TEST_F(StoreContactFile, ASymlinkLeftAsTheBackupIsReplacedNotFollowed) {
 
 TEST_F(StoreContactFile, ErasingRemovesTheDataFileAndAnyLeftoverBackup) {
   folder.WriteBook({"A"});
-  WriteBytes(folder.Backup(), BookBytes({"Old"}));
+  WriteWholeFile(folder.Backup(), BookBytes({"Old"}));
   file.Rewind();
   file.EraseFile();
   EXPECT_FALSE(file.IsOpen());

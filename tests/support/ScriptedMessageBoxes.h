@@ -6,19 +6,16 @@
 
 #include "platform/MessageBoxes.h"
 
-// Records every box the program shows and answers from a queue; with the
-// queue empty it answers the first button (OK or Yes).
+// Records every box the program shows. A box with a choice takes its answer
+// from the queue, in order; one with only OK needs none and leaves the queue
+// alone. A choice with no answer queued, an answer the box does not offer,
+// or answers still queued when the double goes, each fail the running test:
+// a test says what the user answers. A box without a good answer gets the one
+// closing it gives (Cancel or No), so that nothing is changed on a guess.
 class ScriptedMessageBoxes : public MessageBoxes {
  public:
-  MsgResult Show(const MessageRequest& request) override {
-    shown.push_back(request);
-    if (onShow) onShow(request);
-    if (answers.empty())
-      return request.buttons == MsgButtons::YesNo ? MsgResult::Yes : MsgResult::Ok;
-    const MsgResult answer = answers.front();
-    answers.pop_front();
-    return answer;
-  }
+  ~ScriptedMessageBoxes() override;
+  MsgResult Show(const MessageRequest& request) override;
 
   std::vector<MessageRequest> shown;
   std::deque<MsgResult> answers;

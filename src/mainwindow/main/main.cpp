@@ -21,12 +21,12 @@ int main(int argc, char** argv) {
   QtMessageBoxes messages;
   QtModalRunner modal;
   SystemClock clock;
-  Platform platform{messages,
-                    modal,
-                    SystemFileOps(),
-                    clock,
-                    LocaleInfo::FromSystem(),
-                    QCoreApplication::applicationFilePath()};
+  Platform platform{.messages = messages,
+                    .modal = modal,
+                    .files = SystemFileOps(),
+                    .clock = clock,
+                    .locale = LocaleInfo::FromSystem(),
+                    .executablePath = QCoreApplication::applicationFilePath()};
   KadrelWindows windows(platform);
   QObject::connect(windows.form1.get(), &TForm1::Closed, &app, &QApplication::quit,
                    Qt::QueuedConnection);

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QByteArrayView>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "support/ContactFiles.h"
+
+// A program folder of one test's own, fresh and temporary: the folder the
+// executable lies in, where the data file, its backup and the settings file
+// go. The names are spelt out here rather than taken from the program, so
+// that a test also pins them.
+class ProgramFolder {
+ public:
+  ProgramFolder();  // throws when no temporary folder can be made
+
+  QString Dir() const { return dir_; }  // with a trailing separator
+  QString Data() const { return dir_ + QStringLiteral("Kadrel.dat"); }
+  QString Backup() const { return dir_ + QStringLiteral("KADREL.BAK"); }
+  QString Settings() const { return dir_ + QStringLiteral("Kadrel.INI"); }
+  // For the system's own calls.
+  std::string DataPath() const { return Data().toStdString(); }
+  std::string BackupPath() const { return Backup().toStdString(); }
+
+  // Kadrel.dat holding ContactNamed(name) for each name, in this order.
+  void WriteBook(const std::vector<std::string>& names) const;
+
+  void WriteSettings(QByteArrayView bytes) const;
+  // nullopt when there is no settings file. A std::string, which failures
+  // print as text.
+  std::optional<std::string> ReadSettings() const;
+
+  // The folder's entries, hidden ones included, by name.
+  QStringList Entries() const;
+
+ private:
+  QTemporaryDir temp_;
+  QString dir_;
+};
