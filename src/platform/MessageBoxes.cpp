@@ -28,10 +28,45 @@ QMessageBox::StandardButtons ToQt(MsgButtons buttons) {
       return QMessageBox::Ok | QMessageBox::Cancel;
     case MsgButtons::YesNo:
       return QMessageBox::Yes | QMessageBox::No;
+    case MsgButtons::AbortRetry:
+      return QMessageBox::Abort | QMessageBox::Retry;
     case MsgButtons::Ok:
       break;
   }
   return QMessageBox::Ok;
+}
+
+QMessageBox::StandardButton ToQt(MsgResult result) {
+  switch (result) {
+    case MsgResult::Ok:
+      return QMessageBox::Ok;
+    case MsgResult::Cancel:
+      return QMessageBox::Cancel;
+    case MsgResult::Yes:
+      return QMessageBox::Yes;
+    case MsgResult::No:
+      return QMessageBox::No;
+    case MsgResult::Abort:
+      return QMessageBox::Abort;
+    case MsgResult::Retry:
+      break;
+  }
+  return QMessageBox::Retry;
+}
+
+// What Esc and the close box answer.
+MsgResult EscapeAnswer(MsgButtons buttons) {
+  switch (buttons) {
+    case MsgButtons::Ok:
+      return MsgResult::Ok;
+    case MsgButtons::YesNo:
+      return MsgResult::No;
+    case MsgButtons::AbortRetry:
+      return MsgResult::Retry;
+    case MsgButtons::OkCancel:
+      break;
+  }
+  return MsgResult::Cancel;
 }
 
 }  // namespace
@@ -42,8 +77,9 @@ MsgResult QtMessageBoxes::Show(const MessageRequest& request) {
                   QString(request.text).replace(QLatin1Char('\r'), QLatin1Char('\n')),
                   ToQt(request.buttons));
   box.setTextFormat(Qt::PlainText);
-  if (request.buttons == MsgButtons::OkCancel) box.setEscapeButton(QMessageBox::Cancel);
-  if (request.buttons == MsgButtons::YesNo) box.setEscapeButton(QMessageBox::No);
+  const MsgResult escape = EscapeAnswer(request.buttons);
+  box.setEscapeButton(ToQt(escape));
+  if (request.defaultButton) box.setDefaultButton(ToQt(*request.defaultButton));
   if (request.topLeft) {
     box.adjustSize();
     box.move(*request.topLeft);
@@ -58,7 +94,11 @@ MsgResult QtMessageBoxes::Show(const MessageRequest& request) {
       return MsgResult::Yes;
     case QMessageBox::No:
       return MsgResult::No;
+    case QMessageBox::Abort:
+      return MsgResult::Abort;
+    case QMessageBox::Retry:
+      return MsgResult::Retry;
     default:
-      return request.buttons == MsgButtons::YesNo ? MsgResult::No : MsgResult::Cancel;
+      return escape;
   }
 }

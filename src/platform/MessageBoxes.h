@@ -7,8 +7,8 @@
 class QWidget;
 
 enum class MsgIcon { None, Information, Warning, Error, Question };
-enum class MsgButtons { Ok, OkCancel, YesNo };
-enum class MsgResult { Ok, Cancel, Yes, No };
+enum class MsgButtons { Ok, OkCancel, YesNo, AbortRetry };
+enum class MsgResult { Ok, Cancel, Yes, No, Abort, Retry };
 
 // One message box as the program asks for it. Without a position the box is
 // centred on the screen.
@@ -18,12 +18,15 @@ struct MessageRequest {
   MsgIcon icon = MsgIcon::None;
   MsgButtons buttons = MsgButtons::Ok;
   std::optional<QPoint> topLeft;  // screen pixels
+  // The button Enter presses; without one the box picks its own.
+  std::optional<MsgResult> defaultButton = std::nullopt;
 };
 
 class MessageBoxes {
  public:
   virtual ~MessageBoxes() = default;
-  // Modal; closing the box without a button answers Cancel or No.
+  // Modal. Esc or the close box answer Cancel, No or, in an Abort/Retry box,
+  // Retry: leaving that box is never taken for giving up.
   virtual MsgResult Show(const MessageRequest& request) = 0;
 };
 

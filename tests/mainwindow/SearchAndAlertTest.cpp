@@ -156,7 +156,7 @@ TEST_F(AlertTest, EveryContactBornTodayIsAnnouncedInFileOrderWithTheNameAsStored
 }
 
 TEST_F(AlertTest, OffOrAbsentAnnouncesNobody) {
-  for (const QByteArray settings :
+  for (const QByteArray& settings :
        {QByteArray(), QByteArray("[Preferences]\r\nAlertBirthday=0\r\n")}) {
     windows.reset();
     boxes.shown.clear();

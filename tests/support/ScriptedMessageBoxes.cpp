@@ -15,6 +15,10 @@ std::vector<MsgResult> Offered(MsgButtons buttons) {
       return {MsgResult::Cancel, MsgResult::Ok};
     case MsgButtons::YesNo:
       return {MsgResult::No, MsgResult::Yes};
+    case MsgButtons::AbortRetry:
+      // Closing it asks to try again, but a box no test answered must end
+      // the asking, not repeat it for ever.
+      return {MsgResult::Abort, MsgResult::Retry};
   }
   return {};
 }
@@ -29,6 +33,10 @@ const char* NameOf(MsgResult result) {
       return "Yes";
     case MsgResult::No:
       return "No";
+    case MsgResult::Abort:
+      return "Abort";
+    case MsgResult::Retry:
+      return "Retry";
   }
   return "?";
 }

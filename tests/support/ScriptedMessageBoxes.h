@@ -11,7 +11,8 @@
 // alone. A choice with no answer queued, an answer the box does not offer,
 // or answers still queued when the double goes, each fail the running test:
 // a test says what the user answers. A box without a good answer gets the one
-// closing it gives (Cancel or No), so that nothing is changed on a guess.
+// closing it gives (Cancel or No; Abort for Abort/Retry, so that an asking
+// loop ends), so that nothing is changed on a guess.
 class ScriptedMessageBoxes : public MessageBoxes {
  public:
   ~ScriptedMessageBoxes() override;
