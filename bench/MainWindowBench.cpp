@@ -15,6 +15,7 @@
 #include "mainwindow/KadrelWindows.h"
 #include "platform/MessageBoxes.h"
 #include "platform/ModalRunner.h"
+#include "platform/ShellOpen.h"
 #include "platform/core/FileOps.h"
 #include "platform/core/TextCodec.h"
 #include "store/TContactFile.h"
@@ -32,6 +33,11 @@ class SilentBoxes : public MessageBoxes {
 class NoDialogs : public ModalRunner {
  public:
   int Exec(QDialog&) override { return 0; }
+};
+
+class NoShell : public ShellOpen {
+ public:
+  void Open(const QUrl&) override {}
 };
 
 // n contacts with random names and phones, written through the store.
@@ -97,9 +103,11 @@ void RunMainWindowBenchmarks(const BenchContext& context) {
 
   SilentBoxes boxes;
   NoDialogs modal;
+  NoShell shell;
   SystemClock clock;
   Platform platform{boxes,
                     modal,
+                    shell,
                     SystemFileOps(),
                     clock,
                     LocaleInfo::FromSystem(),

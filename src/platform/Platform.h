@@ -8,12 +8,14 @@
 class FileOps;
 class MessageBoxes;
 class ModalRunner;
+class ShellOpen;
 
 // The operating-system services the windows use, handed to the main window at
 // construction. Tests build one from doubles.
 struct Platform {
   MessageBoxes& messages;
   ModalRunner& modal;
+  ShellOpen& shell;
   FileOps& files;
   const Clock& clock;
   LocaleInfo locale;

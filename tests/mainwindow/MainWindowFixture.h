@@ -14,6 +14,7 @@
 #include "platform/core/FileOps.h"
 #include "support/ContactFiles.h"
 #include "support/FixedClock.h"
+#include "support/RecordingShellOpen.h"
 #include "support/ScriptedMessageBoxes.h"
 #include "support/ScriptedModalRunner.h"
 #include "widgets/Captions.h"
@@ -39,7 +40,7 @@ class MainWindowTest : public ::testing::Test {
 
   TForm1& Start() {
     platform = std::make_unique<Platform>(
-        Platform{boxes, modal, *files, clock, locale, Dir() + QStringLiteral("Kadrel")});
+        Platform{boxes, modal, shell, *files, clock, locale, Dir() + QStringLiteral("Kadrel")});
     windows = std::make_unique<KadrelWindows>(*platform);
     return *windows->form1;
   }
@@ -59,6 +60,7 @@ class MainWindowTest : public ::testing::Test {
   QTemporaryDir folder;
   ScriptedMessageBoxes boxes;
   ScriptedModalRunner modal;
+  RecordingShellOpen shell;
   FileOps* files = &SystemFileOps();
   FixedClock clock;
   LocaleInfo locale;

@@ -244,7 +244,7 @@ TEST_F(StartupTest, AReadFailingMidwayStillLeavesALineForEveryRecord) {
 TEST_F(StartupTest, TheErrorBoxCaptionComesFromTheExecutableName) {
   platform = nullptr;
   QDir().mkpath(Dir() + QStringLiteral("Kadrel.dat"));
-  Platform p{boxes, modal, *files, clock, locale, Dir() + QStringLiteral("KADREL.EXE")};
+  Platform p{boxes, modal, shell, *files, clock, locale, Dir() + QStringLiteral("KADREL.EXE")};
   KadrelWindows w(p);
   ASSERT_EQ(boxes.shown.size(), 1u);
   EXPECT_EQ(boxes.shown[0].caption, QStringLiteral("Kadrel"));
