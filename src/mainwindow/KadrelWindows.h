@@ -21,7 +21,7 @@ struct KadrelWindows {
       : form1(std::make_unique<TForm1>(platform)),
         form3(new TForm3(form1.get())),
         form4(new TForm4(form1->ProgramDir(), form1.get())),
-        about(new TFormAbout(form1.get())),
+        about(new TFormAbout(platform.shell, platform.executablePath, form1.get())),
         form2(new TForm2(form1.get())) {
     form1->SetDialogs(
         {.form3 = form3, .form4 = form4, .about = about, .form2 = form2, .rebuildForm4 = [this] {

@@ -8,6 +8,7 @@
 class FileOps;
 class MessageBoxes;
 class ModalRunner;
+class ShellOpen;
 
 // The operating-system services the windows use, handed to the main window at
 // construction. Tests build one from doubles. Built with designated
@@ -17,6 +18,7 @@ class ModalRunner;
 struct Platform {
   MessageBoxes& messages;
   ModalRunner& modal;
+  ShellOpen& shell;
   FileOps& files;
   const Clock& clock;
   LocaleInfo locale;

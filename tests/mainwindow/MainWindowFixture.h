@@ -50,6 +50,7 @@ class MainWindowTest : public ::testing::Test {
   TestPlatform doubles{folder.Dir()};
   ScriptedMessageBoxes& boxes = doubles.boxes;
   ScriptedModalRunner& modal = doubles.modal;
+  RecordingShellOpen& shell = doubles.shell;
   FileOps*& files = doubles.files;
   FixedClock& clock = doubles.clock;
   LocaleInfo& locale = doubles.locale;

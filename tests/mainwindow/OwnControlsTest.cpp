@@ -18,14 +18,15 @@ using OwnControlsTest = MainWindowTest;
 TEST_F(OwnControlsTest, RelabellingTheMainWindowLeavesADialogsNamesakesAlone) {
   WriteSettings("[Preferences]\r\nLanguage=English\r\n");
   TForm1& form = Start();
-  auto* theirs = new QLabel(QStringLiteral("dialog's own"), windows->about);
-  theirs->setObjectName(QStringLiteral("Label1"));
+  // The About box has a Label1 of its own, as the main window has.
+  QLabel* theirs = windows->about->Label1;
+  const QString theirText = theirs->text();
   auto* theirButton = new QPushButton(QStringLiteral("dialog's button"), windows->form4);
   theirButton->setObjectName(QStringLiteral("Button_look"));
 
   form.Main_Language();
   EXPECT_EQ(form.Label1->text(), QStringLiteral("Name"));
-  EXPECT_EQ(theirs->text(), QStringLiteral("dialog's own"));
+  EXPECT_EQ(theirs->text(), theirText);
   EXPECT_EQ(theirButton->text(), QStringLiteral("dialog's button"));
   EXPECT_EQ(Find<QLabel>("Label1"), form.Label1);
   EXPECT_EQ(FindOwn<QLabel>(*windows->about, "Label1"), theirs);

@@ -16,6 +16,7 @@ TestPlatform::TestPlatform(const QString& programDir)
 Platform TestPlatform::MakePlatform() {
   return Platform{.messages = boxes,
                   .modal = modal,
+                  .shell = shell,
                   .files = *files,
                   .clock = clock,
                   .locale = locale,

@@ -8,6 +8,7 @@
 #include "platform/core/LocaleInfo.h"
 #include "support/FailingFileOps.h"
 #include "support/FixedClock.h"
+#include "support/RecordingShellOpen.h"
 #include "support/ScriptedMessageBoxes.h"
 #include "support/ScriptedModalRunner.h"
 
@@ -16,11 +17,10 @@
 LocaleInfo EnglishLocale();
 
 // Every seam of the windows as a double: boxes answered from a script,
-// dialogs worked by a callback, the system's own file calls (or, when a test
-// asks, calls that fail on cue), a fixed day, a locale given as data, and an
-// executable named Kadrel in a program folder. Set them, then take the
-// Platform: it refers to these doubles, which must outlive the windows built
-// on it.
+// dialogs worked by a callback, links recorded instead of opened, the system's own file calls (or,
+// when a test asks, calls that fail on cue), a fixed day, a locale given as data, and an executable
+// named Kadrel in a program folder. Set them, then take the Platform: it refers to these doubles,
+// which must outlive the windows built on it.
 class TestPlatform {
  public:
   // programDir with a trailing separator.
@@ -38,6 +38,7 @@ class TestPlatform {
 
   ScriptedMessageBoxes boxes;
   ScriptedModalRunner modal;
+  RecordingShellOpen shell;
   FileOps* files = &SystemFileOps();
   FixedClock clock{QDate(2026, 12, 24)};
   LocaleInfo locale = EnglishLocale();

@@ -3,6 +3,7 @@
 #include "mainwindow/KadrelWindows.h"
 #include "platform/MessageBoxes.h"
 #include "platform/ModalRunner.h"
+#include "platform/ShellOpen.h"
 #include "platform/core/FileOps.h"
 #include "platform/core/SingleInstance.h"
 #include "widgets/Layout.h"
@@ -20,9 +21,11 @@ int main(int argc, char** argv) {
 
   QtMessageBoxes messages;
   QtModalRunner modal;
+  DesktopShellOpen shell;
   SystemClock clock;
   Platform platform{.messages = messages,
                     .modal = modal,
+                    .shell = shell,
                     .files = SystemFileOps(),
                     .clock = clock,
                     .locale = LocaleInfo::FromSystem(),
