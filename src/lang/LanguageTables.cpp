@@ -53,6 +53,35 @@ constexpr CaptionRow kMainWindowCaptions[] = {
     {"PopSelectAll3", "Seleccion&ar", {"Seleccion&ar", "&Select", "Seleccion&ar", "&Select"}},
 };
 
+// Component, design text, then Português, English, Español, Français. "Form4"
+// is the dialog itself: its window caption. The blanks inside "Label3" place
+// its second word beside the second radio button.
+constexpr CaptionRow kPreferencesCaptions[] = {
+    {"Form4", " Preferences", {" Preferencias", " Preferences", " Preferencias", " Préférences"}},
+    {"Button1", "ok", {"ok", "ok", "aceptar", "acepter"}},
+    {"Button2", "cancel", {"cancel", "cancel", "cancelar", "annuler"}},
+    {"CheckBox1",
+     "Save  Position",
+     {"Guardar Posição", "Save  Position", "Guardar Posición", "Garder Position"}},
+    {"CheckBox2",
+     "Stay  on  Top",
+     {"Janela de Topo", "Stay  on  Top", "Siempre visible", "Afficher en premier"}},
+    {"CheckBox3",
+     "Min. to Tray",
+     {"Minim. pª Tray", "Minim. to Tray", "Minim. à Tray", "Minim. barre win"}},
+    {"CheckBox4",
+     "Alert monthly birthdays",
+     {"Alerta aniversários mês", "Alert month birthdays", "Alerta cumpleaños mês",
+      "Alerte mois annivers."}},
+    {"Label1",
+     "Dial out method [modem]",
+     {"Marcar telefone [modem]", "Dial out method [modem]", "Marcar telefono [modem]",
+      "Type telephone [modem]"}},
+    {"Label3",
+     "Pulse        Tone",
+     {"Pulse        Tone", "Pulse        Tone", "Pulso         Tono", "Impulse     Tonal"}},
+};
+
 // One column per language, one entry per MessageSlot. The Spanish column was
 // never translated: it carries the English texts and the Portuguese About
 // caption and date format. MsgBadDate begins with a space because it is read
@@ -147,9 +176,15 @@ MessageTexts MessagesFor(Language language) {
 
 std::span<const CaptionRow> MainWindowCaptions() { return kMainWindowCaptions; }
 
-const CaptionRow* FindMainWindowCaption(std::string_view component) {
-  for (const CaptionRow& row : kMainWindowCaptions) {
+const CaptionRow* FindCaption(std::span<const CaptionRow> rows, std::string_view component) {
+  for (const CaptionRow& row : rows) {
     if (component == row.component) return &row;
   }
   return nullptr;
 }
+
+const CaptionRow* FindMainWindowCaption(std::string_view component) {
+  return FindCaption(kMainWindowCaptions, component);
+}
+
+std::span<const CaptionRow> PreferencesCaptions() { return kPreferencesCaptions; }

@@ -43,7 +43,13 @@ struct CaptionRow {
 
 std::span<const CaptionRow> MainWindowCaptions();
 
-// The row of one component by its object name, or nullptr when it has none.
+// The preferences dialog's table, one row per component as above; the row
+// "Form4" is the dialog's own window caption.
+std::span<const CaptionRow> PreferencesCaptions();
+
+// The row of one component of a table by its object name, or nullptr when it
+// has none.
+const CaptionRow* FindCaption(std::span<const CaptionRow> rows, std::string_view component);
 const CaptionRow* FindMainWindowCaption(std::string_view component);
 
 inline QString CaptionText(const CaptionRow& row, Language language) {

@@ -18,9 +18,11 @@
 // anew whenever the main window asks for it.
 struct KadrelWindows {
   explicit KadrelWindows(Platform& platform)
-      : form1(std::make_unique<TForm1>(platform)),
+      : platform(platform),
+        form1(std::make_unique<TForm1>(platform)),
         form3(new TForm3(form1.get())),
-        form4(new TForm4(form1->ProgramDir(), form1.get())),
+        form4(new TForm4(form1->ProgramDir(), form1.get(), platform.messages, form1->Title(),
+                         platform.files)),
         about(new TFormAbout(platform.shell, platform.executablePath, form1.get())),
         form2(new TForm2(form1.get())) {
     form1->SetDialogs(
@@ -38,11 +40,15 @@ struct KadrelWindows {
   // A fresh preferences dialog in place of the last one.
   TForm4* RebuildForm4() {
     delete form4.data();
-    form4 = new TForm4(form1->ProgramDir(), form1.get());
+    form4 = new TForm4(form1->ProgramDir(), form1.get(), platform.messages, form1->Title(),
+                       platform.files);
     form4->setWindowIcon(ProgramIcon());
     return form4;
   }
 
+  // The preferences dialog shows its errors and reaches the settings file as
+  // the main window does.
+  Platform& platform;
   std::unique_ptr<TForm1> form1;
   QPointer<TForm3> form3;
   QPointer<TForm4> form4;
