@@ -60,6 +60,7 @@ TForm1::TForm1(Platform& platform, QWidget* parent)
   ConnectEditor();
   ConnectBirthdays();
   ConnectEditMenu();
+  ConnectCommands();
 
   // The window sees every key before its controls do.
   new KeyPreview(

@@ -32,6 +32,7 @@ class TForm3;
 class TForm4;
 class TFormAbout;
 class TForm2;
+class TTelefon;
 
 // The main window: three stacked panels (the contact list, the record editor,
 // the birthday and search results), the open data file and the one record in
@@ -96,6 +97,11 @@ class TForm1 : public QWidget {
   void ListBox2DblClick();
   void Button_searchClick();
 
+  // The preferences, the dial command and the mail button.
+  void Button_optionsClick();
+  void Button_dialClick();
+  void IeButtn2Click();
+
   TContactFile& ContactFile() { return *file_; }
   const QString& ProgramDir() const { return programDir_; }
   const DatePattern& BirthdayPattern() const { return datePattern_; }
@@ -128,6 +134,7 @@ class TForm1 : public QWidget {
   void ConnectEditor();
   void ConnectBirthdays();
   void ConnectEditMenu();
+  void ConnectCommands();
   // The panel's list emptied, its month controls hidden, the month dialog
   // closed: record numbers in the list go stale with every rewrite.
   void LeaveResults();
@@ -209,6 +216,9 @@ class TForm1 : public QWidget {
   QPushButton* Button_listok = nullptr;
   QFrame* Panel_month = nullptr;
   QPushButton* MonthButtons[12] = {};
+
+  // The modem dialer.
+  TTelefon* Telefon1 = nullptr;
 
   QMenu* PopupMenu1 = nullptr;
   QMenu* PopupMenu2 = nullptr;

@@ -108,7 +108,8 @@ void TForm1::BuildMenus() {
 
   PopupMenu1 = new QMenu(this);
   PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
-  item(PopupMenu1, "PopOptions1", "&Options");
+  connect(item(PopupMenu1, "PopOptions1", "&Options"), &QAction::triggered, this,
+          [this] { Button_optionsClick(); });
   connect(item(PopupMenu1, "PopSearch1", "&Search"), &QAction::triggered, this,
           [this] { Button_searchClick(); });
   connect(item(PopupMenu1, "BirthList1", "&Birth list"), &QAction::triggered, this,

@@ -8,6 +8,7 @@
 class FileOps;
 class MessageBoxes;
 class ModalRunner;
+class SerialPort;
 class ShellOpen;
 
 // The operating-system services the windows use, handed to the main window at
@@ -19,6 +20,7 @@ struct Platform {
   MessageBoxes& messages;
   ModalRunner& modal;
   ShellOpen& shell;
+  SerialPort& serial;
   FileOps& files;
   const Clock& clock;
   LocaleInfo locale;

@@ -51,6 +51,7 @@ class MainWindowTest : public ::testing::Test {
   ScriptedMessageBoxes& boxes = doubles.boxes;
   ScriptedModalRunner& modal = doubles.modal;
   RecordingShellOpen& shell = doubles.shell;
+  RecordingSerialPort& serial = doubles.serial;
   FileOps*& files = doubles.files;
   FixedClock& clock = doubles.clock;
   LocaleInfo& locale = doubles.locale;

@@ -17,6 +17,7 @@ Platform TestPlatform::MakePlatform() {
   return Platform{.messages = boxes,
                   .modal = modal,
                   .shell = shell,
+                  .serial = serial,
                   .files = *files,
                   .clock = clock,
                   .locale = locale,

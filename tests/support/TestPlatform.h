@@ -8,6 +8,7 @@
 #include "platform/core/LocaleInfo.h"
 #include "support/FailingFileOps.h"
 #include "support/FixedClock.h"
+#include "support/RecordingSerialPort.h"
 #include "support/RecordingShellOpen.h"
 #include "support/ScriptedMessageBoxes.h"
 #include "support/ScriptedModalRunner.h"
@@ -17,10 +18,10 @@
 LocaleInfo EnglishLocale();
 
 // Every seam of the windows as a double: boxes answered from a script,
-// dialogs worked by a callback, links recorded instead of opened, the system's own file calls (or,
-// when a test asks, calls that fail on cue), a fixed day, a locale given as data, and an executable
-// named Kadrel in a program folder. Set them, then take the Platform: it refers to these doubles,
-// which must outlive the windows built on it.
+// dialogs worked by a callback, links recorded instead of opened, a modem that records what it is
+// sent, the system's own file calls (or, when a test asks, calls that fail on cue), a fixed day, a
+// locale given as data, and an executable named Kadrel in a program folder. Set them, then take the
+// Platform: it refers to these doubles, which must outlive the windows built on it.
 class TestPlatform {
  public:
   // programDir with a trailing separator.
@@ -39,6 +40,7 @@ class TestPlatform {
   ScriptedMessageBoxes boxes;
   ScriptedModalRunner modal;
   RecordingShellOpen shell;
+  RecordingSerialPort serial;
   FileOps* files = &SystemFileOps();
   FixedClock clock{QDate(2026, 12, 24)};
   LocaleInfo locale = EnglishLocale();

@@ -5,6 +5,7 @@
 #include "platform/ModalRunner.h"
 #include "platform/ShellOpen.h"
 #include "platform/core/FileOps.h"
+#include "platform/core/SerialPort.h"
 #include "platform/core/SingleInstance.h"
 #include "widgets/Layout.h"
 #include "widgets/ProgramIcon.h"
@@ -22,10 +23,12 @@ int main(int argc, char** argv) {
   QtMessageBoxes messages;
   QtModalRunner modal;
   DesktopShellOpen shell;
+  PosixSerialPort serial;
   SystemClock clock;
   Platform platform{.messages = messages,
                     .modal = modal,
                     .shell = shell,
+                    .serial = serial,
                     .files = SystemFileOps(),
                     .clock = clock,
                     .locale = LocaleInfo::FromSystem(),
