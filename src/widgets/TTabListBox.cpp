@@ -3,6 +3,8 @@
 #include <QPainter>
 #include <algorithm>
 
+#include "widgets/LineOrder.h"
+
 TabListModel::TabListModel(QObject* parent) : QAbstractListModel(parent) {
   collator_.setCaseSensitivity(Qt::CaseInsensitive);
 }
@@ -15,36 +17,21 @@ int TabListModel::rowCount(const QModelIndex& parent) const {
 
 QVariant TabListModel::data(const QModelIndex& index, int role) const {
   if (!index.isValid() || index.row() >= Count()) return {};
-  const ListLine& line = lines_[index.row()]->line;
+  const ListLine& line = *lines_[index.row()];
   if (role == Qt::DisplayRole) return line.text;
   if (role == RecordRole) return line.record;
   return {};
 }
 
-std::unique_ptr<TabListModel::Entry> TabListModel::MakeEntry(ListLine line) const {
-  auto entry = std::make_unique<Entry>(Entry{std::move(line), {}});
-  for (const QString& column : entry->line.text.split(QLatin1Char('\t')))
-    entry->keys.push_back(collator_.sortKey(column));
-  return entry;
-}
-
-bool TabListModel::Less(const std::unique_ptr<Entry>& a, const std::unique_ptr<Entry>& b) {
-  const std::size_t columns = std::min(a->keys.size(), b->keys.size());
-  for (std::size_t i = 0; i < columns; ++i) {
-    const int c = a->keys[i].compare(b->keys[i]);
-    if (c != 0) return c < 0;
-  }
-  if (a->keys.size() != b->keys.size()) return a->keys.size() < b->keys.size();
-  return a->line.record < b->line.record;
-}
-
 void TabListModel::Reset(std::vector<ListLine> lines) {
-  std::vector<std::unique_ptr<Entry>> entries;
-  entries.reserve(lines.size());
-  for (ListLine& line : lines) entries.push_back(MakeEntry(std::move(line)));
-  std::sort(entries.begin(), entries.end(), Less);
+  const std::vector<std::uint32_t> order =
+      SortedOrder(lines, collator_, SortWorkersFor(lines.size()));
+  std::vector<std::unique_ptr<ListLine>> sorted;
+  sorted.reserve(order.size());
+  for (const std::uint32_t i : order)
+    sorted.push_back(std::make_unique<ListLine>(std::move(lines[i])));
   beginResetModel();
-  lines_ = std::move(entries);
+  lines_ = std::move(sorted);
   sorted_ = true;
   endResetModel();
 }
@@ -65,23 +52,23 @@ bool TabListModel::RestoreWithout(Snapshot&& earlier, int removed,
       static_cast<std::size_t>(removed) >= count)
     return false;
   // The earlier lines must carry each record number 0 .. count-1 once.
-  std::vector<const Entry*> byRecord(count, nullptr);
-  for (const auto& entry : earlier.lines) {
-    const int record = entry->line.record;
+  std::vector<const ListLine*> byRecord(count, nullptr);
+  for (const auto& line : earlier.lines) {
+    const int record = line->record;
     if (record < 0 || static_cast<std::size_t>(record) >= count || byRecord[record]) return false;
-    byRecord[record] = entry.get();
+    byRecord[record] = line.get();
   }
   for (std::size_t i = 0; i < stored.size(); ++i) {
-    const Entry* was = byRecord[i < static_cast<std::size_t>(removed) ? i : i + 1];
-    if (was->line.stored.empty() || was->line.stored != stored[i]) return false;
+    const ListLine* was = byRecord[i < static_cast<std::size_t>(removed) ? i : i + 1];
+    if (was->stored.empty() || was->stored != stored[i]) return false;
   }
-  std::vector<std::unique_ptr<Entry>> kept;
+  std::vector<std::unique_ptr<ListLine>> kept;
   kept.reserve(stored.size());
-  for (auto& entry : earlier.lines) {
-    int& record = entry->line.record;
+  for (auto& line : earlier.lines) {
+    int& record = line->record;
     if (record == removed) continue;
     if (record > removed) --record;
-    kept.push_back(std::move(entry));
+    kept.push_back(std::move(line));
   }
   beginResetModel();
   lines_ = std::move(kept);
@@ -91,17 +78,21 @@ bool TabListModel::RestoreWithout(Snapshot&& earlier, int removed,
 }
 
 int TabListModel::Insert(ListLine line) {
-  std::unique_ptr<Entry> entry = MakeEntry(std::move(line));
-  const auto at = std::upper_bound(lines_.begin(), lines_.end(), entry, Less);
+  const std::vector<QCollatorSortKey> keys = ColumnKeys(collator_, line.text);
+  const auto at = std::upper_bound(
+      lines_.begin(), lines_.end(), line.record,
+      [&](int record, const std::unique_ptr<ListLine>& probe) {
+        return CompareLines(keys, record, ColumnKeys(collator_, probe->text), probe->record) < 0;
+      });
   const int row = static_cast<int>(at - lines_.begin());
   beginInsertRows(QModelIndex(), row, row);
-  lines_.insert(at, std::move(entry));
+  lines_.insert(at, std::make_unique<ListLine>(std::move(line)));
   endInsertRows();
   return row;
 }
 
 void TabListModel::ReplaceAt(int row, ListLine line) {
-  lines_[row] = MakeEntry(std::move(line));
+  lines_[row] = std::make_unique<ListLine>(std::move(line));
   sorted_ = false;
   emit dataChanged(index(row), index(row));
 }

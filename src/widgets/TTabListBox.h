@@ -2,28 +2,18 @@
 
 #include <QAbstractListModel>
 #include <QCollator>
-#include <QCollatorSortKey>
 #include <QListView>
 #include <QStyledItemDelegate>
 #include <memory>
-#include <string>
 #include <string_view>
 #include <vector>
 
-// One line of a sorted list: the text the user sees (columns separated by
-// tabs), the record number carried beside it, and its collation key.
-struct ListLine {
-  QString text;
-  int record = 0;
-  // The stored bytes the text was made from, when the caller wants a later
-  // reload to recognise unchanged lines (see TakeAll).
-  std::string stored;
-};
+#include "widgets/ListLine.h"
 
 // The lines of a TTabListBox, kept in the order of their collation keys.
 // Sorting compares the columns one after the other (so a name sorts before
 // the phone that follows it), letter case ignored, in the locale's order;
-// equal lines keep record order.
+// equal lines keep record order (see LineOrder.h).
 class TabListModel : public QAbstractListModel {
   Q_OBJECT
  public:
@@ -36,7 +26,7 @@ class TabListModel : public QAbstractListModel {
   int rowCount(const QModelIndex& parent = QModelIndex()) const override;
   QVariant data(const QModelIndex& index, int role) const override;
 
-  const ListLine& Line(int row) const { return lines_[row]->line; }
+  const ListLine& Line(int row) const { return *lines_[row]; }
   int Count() const { return static_cast<int>(lines_.size()); }
 
   // Replaces every line, sorted once.
@@ -46,12 +36,8 @@ class TabListModel : public QAbstractListModel {
   // Puts a line in the place of row, without re-sorting.
   void ReplaceAt(int row, ListLine line);
 
-  struct Entry {
-    ListLine line;
-    std::vector<QCollatorSortKey> keys;
-  };
   struct Snapshot {
-    std::vector<std::unique_ptr<Entry>> lines;
+    std::vector<std::unique_ptr<ListLine>> lines;
     bool sorted = true;
   };
   // Empties the list, handing its lines to the caller.
@@ -64,12 +50,11 @@ class TabListModel : public QAbstractListModel {
   bool RestoreWithout(Snapshot&& earlier, int removed, const std::vector<std::string_view>& stored);
 
  private:
-  std::unique_ptr<Entry> MakeEntry(ListLine line) const;
-  static bool Less(const std::unique_ptr<Entry>& a, const std::unique_ptr<Entry>& b);
-
   QCollator collator_;
   // Pointers, so that adding one line to a long list moves little memory.
-  std::vector<std::unique_ptr<Entry>> lines_;
+  // The collation keys are not kept: a list is sorted once, and a line added
+  // later is compared with the few lines its binary search meets.
+  std::vector<std::unique_ptr<ListLine>> lines_;
   bool sorted_ = true;  // false once a line was put in place without sorting
 };
 

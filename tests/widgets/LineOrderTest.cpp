@@ -1,0 +1,204 @@
+#include "widgets/LineOrder.h"
+
+#include <gtest/gtest.h>
+
+#include <QStringList>
+#include <algorithm>
+#include <numeric>
+#include <ostream>
+#include <random>
+
+#include "platform/core/LocaleInfo.h"
+#include "widgets/TTabListBox.h"
+
+namespace {
+
+QString Utf8(const char* text) { return QString::fromUtf8(text); }
+
+// Lines whose order is easy to get wrong, by what makes them so.
+const std::vector<std::vector<const char*>> kTricky{
+    // A name that is the start of another, missing and empty columns.
+    {"Ana\t", "Ana", "Ana \t1", " Ana\t1", "Ana\t1\t", "Ana\t1\t0", "Anna\t1", "\t555", "\t", "",
+     "\t\t"},
+    // Accents and case that only break ties, or do not.
+    {"Anã\t1", "anã\t0",    "Ána\t2",    "e\t5",  "E\t4",     "É\t5",    "ê\t5",  "cote\t",
+     "côte\t", "coté\t",    "côté\t",    "Çá\t7", "ça\t7",    "ca\t7",   "Ca\t7", "zoe\t8",
+     "ZOE\t8", "Öztürk\t9", "ozturk\t9", "Oz\t9", "João\t10", "joao\t9", "zz\t",  "ZZ\t"},
+    // Punctuation, and digits compared as text.
+    {"Ana-Maria\t3", "Ana Maria\t3", "AnaMaria\t3", "Ana'Maria\t3", "Item10\t", "item9\t",
+     "Mário\t+351 21", "Mario\t+351 21", "mario\t351 21"}};
+
+// Spellings that differ in case or composition alone, each group under one
+// record: only the order they are given in tells them apart.
+const std::vector<std::vector<const char*>> kOneRecord{
+    {"ana\t1", "Ana\t1", "ANA\t1"}, {"é\t4", "e\u0301\t4", "É\t4"}, {"Zoë\t8", "zoe\u0308\t8"}};
+
+// A few thousand lines: the tricky ones, random names in mixed case with
+// accents, names repeated with other phones, and whole lines repeated, some
+// under the same record. Records are shuffled, so that they do not follow
+// the lines' places.
+//
+// No column is made only of characters the collation ignores (a soft hyphen,
+// say): QCollator::compare puts such a column after an empty one, while
+// their keys are equal and the records decide.
+std::vector<ListLine> Fixture() {
+  std::mt19937 random(20240611);
+  const auto pick = [&](std::size_t count) { return static_cast<std::size_t>(random() % count); };
+  const QString letters = Utf8("aábcçdeéêfghiíjlmnoóôõöprstuúüvxzAÁBCÇDEÉFGHIÍJLMNOÓÖPRSTUÚVZ");
+  const QString marks = Utf8(" -'.");
+  std::vector<QString> texts;
+  std::vector<std::pair<std::size_t, std::size_t>> sameRecord;  // line, line whose record it takes
+  for (const std::vector<const char*>& group : kOneRecord) {
+    const std::size_t first = texts.size();
+    for (const char* text : group) {
+      sameRecord.emplace_back(texts.size(), first);
+      texts.push_back(Utf8(text));
+    }
+  }
+  for (const std::vector<const char*>& group : kTricky)
+    for (const char* text : group) texts.push_back(Utf8(text));
+  while (texts.size() < 3000) {
+    const std::size_t kind = pick(10);
+    if (kind == 0) {
+      const std::size_t original = pick(texts.size());
+      if (pick(2) == 0) sameRecord.emplace_back(texts.size(), original);
+      texts.push_back(texts[original]);
+      continue;
+    }
+    QString name;
+    if (kind == 1) {
+      name = texts[pick(texts.size())].section(QLatin1Char('\t'), 0, 0);
+    } else {
+      const std::size_t length = 1 + pick(kind == 2 ? 3 : 12);
+      for (std::size_t i = 0; i < length; ++i)
+        name += pick(8) == 0 && i > 0 ? marks[pick(marks.size())] : letters[pick(letters.size())];
+    }
+    QString phone;
+    for (std::size_t i = 0, length = pick(9); i < length; ++i)
+      phone +=
+          i == 3 && pick(2) == 0 ? QLatin1Char(' ') : QChar(static_cast<char16_t>(u'0' + pick(10)));
+    QString text = name + QLatin1Char('\t') + phone;
+    if (pick(25) == 0) text = name;
+    if (pick(25) == 0) text += QLatin1Char('\t') + QString::number(pick(3));
+    texts.push_back(text);
+  }
+  std::vector<int> records(texts.size());
+  std::iota(records.begin(), records.end(), 0);
+  std::shuffle(records.begin(), records.end(), random);
+  for (const auto& [line, original] : sameRecord) records[line] = records[original];
+  std::vector<ListLine> lines;
+  for (std::size_t i = 0; i < texts.size(); ++i)
+    lines.push_back({texts[i], records[i], std::to_string(i)});
+  return lines;
+}
+
+// The order the lists have always had, the plain way: column by column with
+// the collator's own comparison, the line with fewer columns first, then the
+// record, then the order given.
+std::vector<std::uint32_t> ReferenceOrder(const std::vector<ListLine>& lines,
+                                          const QCollator& collator) {
+  std::vector<QStringList> columns;
+  for (const ListLine& line : lines) columns.push_back(line.text.split(QLatin1Char('\t')));
+  std::vector<std::uint32_t> order(lines.size());
+  std::iota(order.begin(), order.end(), 0u);
+  std::stable_sort(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) {
+    const QStringList& left = columns[a];
+    const QStringList& right = columns[b];
+    for (qsizetype i = 0; i < std::min(left.size(), right.size()); ++i) {
+      const int c = collator.compare(left[i], right[i]);
+      if (c != 0) return c < 0;
+    }
+    if (left.size() != right.size()) return left.size() < right.size();
+    return lines[a].record < lines[b].record;
+  });
+  return order;
+}
+
+// Names the first row where two orders part, by the lines found there.
+::testing::AssertionResult SameOrder(const std::vector<ListLine>& lines,
+                                     const std::vector<std::uint32_t>& expected,
+                                     const std::vector<std::uint32_t>& actual) {
+  if (actual.size() != expected.size())
+    return ::testing::AssertionFailure() << actual.size() << " rows instead of " << expected.size();
+  const auto describe = [&](std::uint32_t i) {
+    return '"' + lines[i].text.toStdString() + "\" record " + std::to_string(lines[i].record) +
+           " given at " + std::to_string(i);
+  };
+  for (std::size_t row = 0; row < expected.size(); ++row)
+    if (actual[row] != expected[row])
+      return ::testing::AssertionFailure() << "row " << row << " holds " << describe(actual[row])
+                                           << " instead of " << describe(expected[row]);
+  return ::testing::AssertionSuccess();
+}
+
+// Where the model's rows were in the fixture, which each line carries as its
+// stored bytes.
+std::vector<std::uint32_t> PlacesOf(const TabListModel& model) {
+  std::vector<std::uint32_t> places;
+  for (int row = 0; row < model.Count(); ++row)
+    places.push_back(static_cast<std::uint32_t>(std::stoul(model.Line(row).stored)));
+  return places;
+}
+
+struct LocaleCase {
+  const char* name;
+  QLocale locale;
+  friend void PrintTo(const LocaleCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class LineOrderTest : public ::testing::TestWithParam<LocaleCase> {
+ protected:
+  const QCollator collator = LocaleInfo::FromLocale(GetParam().locale).MakeCollator();
+  const std::vector<ListLine> lines = Fixture();
+  const std::vector<std::uint32_t> expected = ReferenceOrder(lines, collator);
+};
+
+TEST_P(LineOrderTest, SortingOnAnyNumberOfThreadsGivesTheColumnByColumnOrder) {
+  // A file sorted by name gives its lines in order, which leaves every
+  // thread's slice wholly before or after the others.
+  std::vector<ListLine> sorted;
+  for (const std::uint32_t i : expected) sorted.push_back(lines[i]);
+  const std::vector<ListLine> backwards(sorted.rbegin(), sorted.rend());
+  const struct {
+    const char* name;
+    const std::vector<ListLine>& lines;
+  } inputs[] = {{"shuffled", lines}, {"sorted", sorted}, {"backwards", backwards}};
+  for (const auto& input : inputs) {
+    const std::vector<std::uint32_t> reference = ReferenceOrder(input.lines, collator);
+    for (const int workers : {1, 2, 3, 4, 7, 8}) {
+      SCOPED_TRACE(std::string(input.name) + " lines on " + std::to_string(workers) + " threads");
+      EXPECT_TRUE(SameOrder(input.lines, reference, SortedOrder(input.lines, collator, workers)));
+    }
+  }
+}
+
+TEST_P(LineOrderTest, AFewLinesOnMoreThreadsThanLinesKeepTheirOrder) {
+  const std::vector<ListLine> few(lines.begin(), lines.begin() + 5);
+  EXPECT_TRUE(SameOrder(few, ReferenceOrder(few, collator), SortedOrder(few, collator, 8)));
+  EXPECT_TRUE(SortedOrder({}, collator, 4).empty());
+}
+
+TEST_P(LineOrderTest, AListLoadedAtOnceOrLineByLineShowsTheSameOrder) {
+  TabListModel loaded;
+  loaded.SetCollator(collator);
+  loaded.Reset(lines);
+  EXPECT_TRUE(SameOrder(lines, expected, PlacesOf(loaded)));
+
+  // Each line goes after the equal ones already there, as the order given
+  // would put it.
+  TabListModel added;
+  added.SetCollator(collator);
+  for (const ListLine& line : lines) added.Insert(line);
+  EXPECT_TRUE(SameOrder(lines, expected, PlacesOf(added)));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Locales, LineOrderTest,
+    ::testing::Values(LocaleCase{"English", QLocale(QLocale::English, QLocale::UnitedStates)},
+                      LocaleCase{"PortugueseBrazil", QLocale(QLocale::Portuguese, QLocale::Brazil)},
+                      LocaleCase{"PortuguesePortugal",
+                                 QLocale(QLocale::Portuguese, QLocale::Portugal)},
+                      LocaleCase{"C", QLocale::c()}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
