@@ -29,10 +29,17 @@ BirthdayLines ReadBirthdayLines(TContactFile& file, TContactRecord& current,
 }
 
 int LineMonth(const QString& line) {
-  const QString head = line.left(2).trimmed();
-  bool ok = false;
-  const int month = head.toInt(&ok);
-  return ok ? month : 0;
+  // A decimal number in the first two characters, leading blanks allowed.
+  int month = 0;
+  bool digits = false;
+  for (qsizetype i = 0; i < 2 && i < line.size(); ++i) {
+    const QChar c = line[i];
+    if (c == QLatin1Char(' ') && !digits) continue;
+    if (c < QLatin1Char('0') || c > QLatin1Char('9')) return digits ? month : 0;
+    month = month * 10 + (c.unicode() - '0');
+    digits = true;
+  }
+  return month;
 }
 
 QString DialogLine(const QString& line) {

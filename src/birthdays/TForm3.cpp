@@ -3,9 +3,26 @@
 #include <QKeyEvent>
 #include <QListWidget>
 #include <QPushButton>
+#include <QStyledItemDelegate>
 
 #include "widgets/KeyPreview.h"
 #include "widgets/Layout.h"
+
+namespace {
+
+// Lines of one fixed height, as the list was drawn.
+class LineHeightDelegate : public QStyledItemDelegate {
+ public:
+  LineHeightDelegate(int height, QObject* parent) : QStyledItemDelegate(parent), height_(height) {}
+  QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+    return {QStyledItemDelegate::sizeHint(option, index).width(), height_};
+  }
+
+ private:
+  int height_;
+};
+
+}  // namespace
 
 TForm3::TForm3(QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
@@ -16,6 +33,7 @@ TForm3::TForm3(QWidget* parent)
   ListBox1 = Layout::Place<QListWidget>(this, "ListBox1", 8, 8, 329, 65);
   ListBox1->setFont(Layout::Bold8());
   ListBox1->setUniformItemSizes(true);
+  ListBox1->setItemDelegate(new LineHeightDelegate(13, ListBox1));
   ListBox1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   Button1 = Layout::Button(this, "Button1", 8, 72, 329, 17, "ok");
   connect(Button1, &QPushButton::clicked, this, [this] { Button1Click(); });
@@ -33,10 +51,7 @@ void TForm3::FormKeyUp(QKeyEvent& event) { RepaintButtons(this, event.key()); }
 void TForm3::ShowMonth(const QString& caption, const QStringList& lines) {
   ListBox1->clear();
   setWindowTitle(QStringLiteral("  ") + caption);
-  for (const QString& line : lines) {
-    auto* item = new QListWidgetItem(line, ListBox1);
-    item->setSizeHint(QSize(0, 13));
-  }
+  ListBox1->addItems(lines);
   show();
   raise();
   activateWindow();
