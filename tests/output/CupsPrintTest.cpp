@@ -6,11 +6,11 @@
 #include <QTemporaryDir>
 
 #include "Book.h"
-#include "PdfText.h"
 #include "output/Listing.h"
 #include "platform/Printer.h"
 #include "platform/QtPrinters.h"
 #include "platform/core/AppError.h"
+#include "support/PdfText.h"
 #include "support/PrivateCups.h"
 
 namespace {

@@ -6,10 +6,10 @@
 #include <QTemporaryDir>
 
 #include "Book.h"
-#include "PdfText.h"
 #include "output/Listing.h"
 #include "platform/Printer.h"
 #include "platform/QtPrinters.h"
+#include "support/PdfText.h"
 
 namespace {
 
