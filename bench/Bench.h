@@ -38,3 +38,4 @@ inline void PrintLine(const char* operation, int n, double ours, double baseline
 void RunStoreBenchmarks(const BenchContext& context);
 void RunMainWindowBenchmarks(const BenchContext& context);
 void RunPanelBenchmarks(const BenchContext& context);
+void RunOutputBenchmarks(const BenchContext& context);

@@ -10,7 +10,12 @@ packages=(
   libgtest-dev libgmock-dev
   fonts-dejavu-core fonts-liberation
   strace xvfb xauth
-  util-linux  # setpriv, for the tests that root must run unprivileged
+  poppler-utils  # pdftotext, pdffonts: the printed listing read back
+  libcups2-dev  # submits the listing to the print scheduler and hears its answer
+  cups printer-driver-cups-pdf  # a private print scheduler and a queue that writes PDF
+  xclip  # reads the X clipboard back
+  util-linux  # setpriv, for the tests that root must run unprivileged; unshare, for the
+              # private print scheduler
 )
 
 missing=()

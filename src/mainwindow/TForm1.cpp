@@ -61,6 +61,7 @@ TForm1::TForm1(Platform& platform, QWidget* parent)
   ConnectBirthdays();
   ConnectEditMenu();
   ConnectCommands();
+  ConnectOutput();
 
   // The window sees every key before its controls do.
   new KeyPreview(

@@ -102,6 +102,11 @@ class TForm1 : public QWidget {
   void Button_dialClick();
   void IeButtn2Click();
 
+  // "print all" and its two choices.
+  void Button_printClick();
+  void PopPrinter2Click();
+  void PopMemory2Click();
+
   TContactFile& ContactFile() { return *file_; }
   const QString& ProgramDir() const { return programDir_; }
   const DatePattern& BirthdayPattern() const { return datePattern_; }
@@ -135,6 +140,10 @@ class TForm1 : public QWidget {
   void ConnectBirthdays();
   void ConnectEditMenu();
   void ConnectCommands();
+  void ConnectOutput();
+  // The sort by name that print and copy run first, with the reload after it
+  // whether it succeeded or not.
+  void SortAndReload();
   // The panel's list emptied, its month controls hidden, the month dialog
   // closed: record numbers in the list go stale with every rewrite.
   void LeaveResults();

@@ -5,9 +5,11 @@
 #include "platform/core/Clock.h"
 #include "platform/core/LocaleInfo.h"
 
+class Clipboard;
 class FileOps;
 class MessageBoxes;
 class ModalRunner;
+class Printer;
 class SerialPort;
 class ShellOpen;
 
@@ -21,6 +23,8 @@ struct Platform {
   ModalRunner& modal;
   ShellOpen& shell;
   SerialPort& serial;
+  Printer& printer;
+  Clipboard& clipboard;
   FileOps& files;
   const Clock& clock;
   LocaleInfo locale;

@@ -52,6 +52,8 @@ class MainWindowTest : public ::testing::Test {
   ScriptedModalRunner& modal = doubles.modal;
   RecordingShellOpen& shell = doubles.shell;
   RecordingSerialPort& serial = doubles.serial;
+  RecordingPrinter& printer = doubles.printer;
+  RecordingClipboard& clipboard = doubles.clipboard;
   FileOps*& files = doubles.files;
   FixedClock& clock = doubles.clock;
   LocaleInfo& locale = doubles.locale;

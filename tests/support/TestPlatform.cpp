@@ -18,6 +18,8 @@ Platform TestPlatform::MakePlatform() {
                   .modal = modal,
                   .shell = shell,
                   .serial = serial,
+                  .printer = printer,
+                  .clipboard = clipboard,
                   .files = *files,
                   .clock = clock,
                   .locale = locale,

@@ -8,6 +8,8 @@
 #include "platform/core/LocaleInfo.h"
 #include "support/FailingFileOps.h"
 #include "support/FixedClock.h"
+#include "support/RecordingClipboard.h"
+#include "support/RecordingPrinter.h"
 #include "support/RecordingSerialPort.h"
 #include "support/RecordingShellOpen.h"
 #include "support/ScriptedMessageBoxes.h"
@@ -41,6 +43,8 @@ class TestPlatform {
   ScriptedModalRunner modal;
   RecordingShellOpen shell;
   RecordingSerialPort serial;
+  RecordingPrinter printer;
+  RecordingClipboard clipboard;
   FileOps* files = &SystemFileOps();
   FixedClock clock{QDate(2026, 12, 24)};
   LocaleInfo locale = EnglishLocale();

@@ -1,8 +1,10 @@
 #include <QApplication>
 
 #include "mainwindow/KadrelWindows.h"
+#include "platform/Clipboard.h"
 #include "platform/MessageBoxes.h"
 #include "platform/ModalRunner.h"
+#include "platform/Printer.h"
 #include "platform/ShellOpen.h"
 #include "platform/core/FileOps.h"
 #include "platform/core/SerialPort.h"
@@ -24,11 +26,15 @@ int main(int argc, char** argv) {
   QtModalRunner modal;
   DesktopShellOpen shell;
   PosixSerialPort serial;
+  QtPrinter printer;
+  QtClipboard clipboard;
   SystemClock clock;
   Platform platform{.messages = messages,
                     .modal = modal,
                     .shell = shell,
                     .serial = serial,
+                    .printer = printer,
+                    .clipboard = clipboard,
                     .files = SystemFileOps(),
                     .clock = clock,
                     .locale = LocaleInfo::FromSystem(),

@@ -1,0 +1,180 @@
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QTemporaryDir>
+#include <cerrno>
+
+#include "Book.h"
+#include "output/Listing.h"
+#include "support/QtPrinters.h"
+#include "platform/core/AppError.h"
+#include "support/FailingFileOps.h"
+#include "support/RecordingPrinter.h"
+
+namespace {
+
+const QString kRule(65, QLatin1Char('-'));
+
+QStringList Block(const Fields& fields) {
+  QStringList lines;
+  AppendListingBlock(lines, Contact(fields));
+  return lines;
+}
+
+TEST(Listing, AContactIsElevenLinesWithEnglishLabelsAndNoFax) {
+  EXPECT_EQ(
+      Block(Ann()),
+      QStringList({kRule, "", "Name:     Ann Lee", "Address:  Rua Nova 1", "City:     Lisboa",
+                   "Phone:    21 555 0101", "Mobil:    91 555 0101", "Email:    ann@example.org",
+                   "Birth date: 15/03/1970", "Observ.:  met at the conference", ""}));
+}
+
+struct FieldCase {
+  const char* name;
+  Fields fields;
+  int line;  // of the block
+  QString printed;
+};
+
+void PrintTo(const FieldCase& c, std::ostream* out) { *out << c.name; }
+
+class ListingField : public ::testing::TestWithParam<FieldCase> {};
+
+TEST_P(ListingField, PrintsAsStored) {
+  const QStringList lines = Block(GetParam().fields);
+  ASSERT_EQ(lines.size(), 11);
+  EXPECT_EQ(lines[GetParam().line], GetParam().printed);
+}
+
+Fields With(std::string Fields::*field, std::string value) {
+  Fields f = Ann();
+  f.*field = std::move(value);
+  return f;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ListingField,
+    ::testing::Values(
+        FieldCase{"no_birth_date_is_ten_blanks", With(&Fields::birthday, std::string(10, ' ')), 8,
+                  "Birth date:           "},
+        FieldCase{"untrimmed", With(&Fields::name, "  Ann  "), 2, "Name:       Ann  "},
+        FieldCase{"empty_field_is_the_label", With(&Fields::city, ""), 4, "City:     "},
+        FieldCase{"windows_1252", With(&Fields::name, "\xC9mile \x80 \x93x\x94"), 2,
+                  QString::fromUtf8("Name:     Émile € “x”")},
+        FieldCase{"full_capacity", With(&Fields::notes, std::string(60, 'n')), 9,
+                  "Observ.:  " + QString(60, QLatin1Char('n'))},
+        FieldCase{"tab_is_a_blank", With(&Fields::address, "Rua\tNova"), 3, "Address:  Rua Nova"},
+        FieldCase{"other_controls_are_blanks",
+                  With(&Fields::email,
+                       "a\x01\x1F\x7F"
+                       "b"),
+                  7, "Email:    a   b"},
+        // The code page leaves these undefined; they come through as C1
+        // controls, which would move the pen as much as any other.
+        FieldCase{"undefined_bytes_are_blanks",
+                  With(&Fields::phone,
+                       "1\x81\x8D\x9D"
+                       "2"),
+                  5, "Phone:    1   2"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+struct BreakCase {
+  const char* name;
+  std::string notes;
+  QStringList printed;  // from the notes' line to the block's end
+};
+
+void PrintTo(const BreakCase& c, std::ostream* out) { *out << c.name; }
+
+class ListingLineBreak : public ::testing::TestWithParam<BreakCase> {};
+
+TEST_P(ListingLineBreak, GoesOnAtTheLeftEdge) {
+  const QStringList lines = Block(With(&Fields::notes, GetParam().notes));
+  ASSERT_GE(lines.size(), 11);
+  EXPECT_EQ(lines.mid(9), GetParam().printed + QStringList{""});
+  EXPECT_EQ(lines.mid(0, 9), Block(Ann()).mid(0, 9)) << "the lines above stay as they were";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ListingLineBreak,
+    ::testing::Values(
+        BreakCase{"cr_lf", "first\r\nsecond", {"Observ.:  first", "second"}},
+        BreakCase{"lone_cr", "first\rsecond", {"Observ.:  first", "second"}},
+        BreakCase{"lone_lf", "first\nsecond", {"Observ.:  first", "second"}},
+        BreakCase{"empty_line_between", "first\r\n\r\nthird", {"Observ.:  first", "", "third"}},
+        BreakCase{"lf_then_cr_is_two_breaks", "first\n\rthird", {"Observ.:  first", "", "third"}},
+        BreakCase{"break_at_the_end", "first\r\n", {"Observ.:  first", ""}},
+        BreakCase{"three_lines", "one\r\ntwo\r\nthree", {"Observ.:  one", "two", "three"}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Listing, ABreakInAnUpperFieldPushesTheLaterLinesDown) {
+  const QStringList lines = Block(With(&Fields::name, "Ann\r\nLee"));
+  ASSERT_EQ(lines.size(), 12);
+  EXPECT_EQ(lines[2], "Name:     Ann");
+  EXPECT_EQ(lines[3], "Lee");
+  EXPECT_EQ(lines[4], "Address:  Rua Nova 1");
+}
+
+class ListingFile : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(dir_.isValid());
+    path_ = QDir(dir_.path()).absolutePath() + QLatin1Char('/');
+  }
+
+  QTemporaryDir dir_;
+  QString path_;
+  TContactRecord current_;
+};
+
+TEST_F(ListingFile, TwoContactsGiveTwentyThreeLinesInFileOrder) {
+  WriteBook(path_, {Contact(Bob()), Contact(Ann())});
+  TContactFile file(path_);
+  const QStringList lines = ReadListingLines(file, current_);
+  ASSERT_EQ(lines.size(), 23);
+  EXPECT_EQ(lines.mid(0, 11), Block(Bob()));
+  EXPECT_EQ(lines.mid(11, 11), Block(Ann()));
+  EXPECT_EQ(lines[22], kRule);
+  EXPECT_EQ(current_, Contact(Ann())) << "the pass leaves the last record read";
+}
+
+TEST_F(ListingFile, TheWholeListingGoesOutAsOneJobInCourierNew) {
+  WriteBook(path_, {Contact(Ann()), Contact(Bob())});
+  TContactFile file(path_);
+  RecordingPrinter printer;
+  PrintListing(file, current_, printer, QStringLiteral("Kadrel"));
+  ASSERT_EQ(printer.jobs.size(), 1u);
+  EXPECT_EQ(printer.jobs[0].lines, ReadListingLines(file, current_));
+  EXPECT_EQ(printer.jobs[0].fontFace, QStringLiteral("Courier New"));
+  EXPECT_EQ(printer.jobs[0].jobName, QStringLiteral("Kadrel"));
+}
+
+TEST_F(ListingFile, AFailedPrintEndsTheCommandWithThePrintersWords) {
+  WriteBook(path_, {Contact(Ann())});
+  TContactFile file(path_);
+  RecordingPrinter printer;
+  printer.answer = {false, QString::fromLatin1(kNoDefaultPrinter)};
+  try {
+    PrintListing(file, current_, printer, QStringLiteral("Kadrel"));
+    FAIL() << "a failed print was taken for success";
+  } catch (const AppError& error) {
+    EXPECT_EQ(error.Description(),
+              QStringLiteral("There is no default printer currently selected"));
+  }
+}
+
+TEST_F(ListingFile, AReadErrorMidFileSendsNothing) {
+  // More records than one read-ahead brings in, so that the second read fails
+  // with the first part of the listing already built.
+  std::vector<TContactRecord> book(3000, Contact(Ann()));
+  WriteBook(path_, book);
+  FailingFileOps failing;
+  TContactFile file(path_, failing);
+  failing.FailNth(FailingFileOps::Pread, 2, EIO);
+  RecordingPrinter printer;
+  EXPECT_THROW(PrintListing(file, current_, printer, QStringLiteral("Kadrel")), AppError);
+  EXPECT_TRUE(failing.Fired());
+  EXPECT_TRUE(printer.jobs.empty()) << "a partial listing would look complete";
+}
+
+}  // namespace

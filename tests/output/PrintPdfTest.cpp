@@ -1,0 +1,119 @@
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QPageLayout>
+#include <QSizeF>
+#include <QTemporaryDir>
+
+#include "Book.h"
+#include "output/Listing.h"
+#include "platform/Printer.h"
+#include "support/QtPrinters.h"
+#include "support/PdfText.h"
+
+namespace {
+
+// The listing painted by the real printer code into a PDF, and read back.
+class PrintPdf : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!HavePoppler()) GTEST_SKIP() << "pdftotext and pdffonts (package poppler-utils) missing";
+    ASSERT_TRUE(dir_.isValid());
+    path_ = QDir(dir_.path()).absolutePath() + QLatin1Char('/');
+    pdf_ = path_ + QStringLiteral("listing.pdf");
+  }
+
+  // Prints the book on `paper`; the lines the listing is made of.
+  QStringList Print(const std::vector<TContactRecord>& book,
+                    const QPageLayout& paper = QtPrinter::DefaultPaper()) {
+    WriteBook(path_, book);
+    TContactFile file(path_);
+    TContactRecord current;
+    QtPrinter printer(PdfTarget{pdf_, paper});
+    PrintListing(file, current, printer, QStringLiteral("Kadrel"));
+    pages_ = printer.PagesPainted();
+    return ReadListingLines(file, current);
+  }
+
+  QTemporaryDir dir_;
+  QString path_;
+  QString pdf_;
+  int pages_ = 0;
+};
+
+QStringList NonEmpty(const QStringList& lines) {
+  QStringList kept;
+  for (const QString& line : lines)
+    if (!line.isEmpty()) kept.push_back(line);
+  return kept;
+}
+
+QPageLayout Paper(qreal widthMm, qreal heightMm) {
+  return QPageLayout(QPageSize(QSizeF(widthMm, heightMm), QPageSize::Millimeter),
+                     QPageLayout::Portrait, QMarginsF(5, 5, 5, 5), QPageLayout::Millimeter);
+}
+
+TEST_F(PrintPdf, TwoContactsArriveAsTwentyThreeLinesFromTheTopLeft) {
+  Fields noted = Ann();
+  noted.notes = "first line\r\nsecond line";
+  const QStringList lines = Print({Contact(noted), Contact(Bob())});
+  const QList<QStringList> pages = PdfPages(pdf_);
+  ASSERT_EQ(pages.size(), 1);
+  EXPECT_EQ(pages_, 1);
+  EXPECT_EQ(lines.size(), 24) << "the note's second line is a line of its own";
+  // With the page's margin taken off, every line begins where the first does:
+  // the note goes on at the left edge, not under the text of its label.
+  EXPECT_EQ(pages[0], Trimmed(lines));
+  EXPECT_EQ(pages[0][9], QStringLiteral("Observ.:  first line"));
+  EXPECT_EQ(pages[0][10], QStringLiteral("second line"));
+  EXPECT_EQ(pages[0][20], QStringLiteral("Birth date:")) << "Bob has none: only blanks follow";
+}
+
+TEST_F(PrintPdf, ABlockThatDoesNotFitGoesOnAtTheTopOfTheNextPage) {
+  // Room for about fifteen lines: the first contact and the start of the
+  // second on the first page.
+  const QStringList lines = Print({Contact(Ann()), Contact(Bob())}, Paper(150, 60));
+  const QList<QStringList> pages = PdfPages(pdf_);
+  ASSERT_EQ(pages.size(), 2);
+  EXPECT_EQ(pages_, 2);
+  EXPECT_EQ(NonEmpty(pages[0]) + NonEmpty(pages[1]), NonEmpty(Trimmed(lines)))
+      << "nothing lost or doubled at the page break";
+  EXPECT_TRUE(pages[0].contains(QStringLiteral("Observ.:  met at the conference")));
+  EXPECT_EQ(pages[0].count(QString(65, QLatin1Char('-'))), 2) << "the second block begins here";
+  EXPECT_FALSE(pages[1].front().startsWith(QLatin1Char('-'))) << "and goes on there";
+  EXPECT_EQ(pages[1].back(), QString(65, QLatin1Char('-')));
+}
+
+TEST_F(PrintPdf, ALineWiderThanThePaperGoesOnInTheNextLine) {
+  Fields wide = Ann();
+  wide.notes = std::string(30, 'a') + std::string(30, 'b');
+  // About 29 characters to a line.
+  const QStringList lines = Print({Contact(wide)}, Paper(60, 297));
+  const QStringList printed = NonEmpty(PdfLines(pdf_));
+  for (const QString& line : printed) EXPECT_LT(line.size(), 40) << line.toStdString();
+  EXPECT_TRUE(printed.contains(QString(29, QLatin1Char('-')))) << "the rule, wrapped";
+  const auto squeezed = [](const QStringList& all) {
+    return all.join(QString()).remove(QLatin1Char(' '));
+  };
+  EXPECT_EQ(squeezed(printed), squeezed(lines)) << "every character reaches the paper";
+}
+
+TEST_F(PrintPdf, TheTypeIsAFixedPitchFace) {
+  Print({Contact(Ann())});
+  const QStringList fonts = PdfFonts(pdf_);
+  ASSERT_EQ(fonts.size(), 1) << fonts.join(QLatin1Char(' ')).toStdString();
+  EXPECT_TRUE(fonts[0].contains(QLatin1String("Mono")) ||
+              fonts[0].contains(QLatin1String("Courier")))
+      << fonts[0].toStdString();
+}
+
+TEST_F(PrintPdf, AFileThatCannotBeWrittenIsAFailure) {
+  QtPrinter printer(
+      PdfTarget{path_ + QStringLiteral("no such folder/listing.pdf"), QtPrinter::DefaultPaper()});
+  const PrintResult result = printer.Print(
+      {{QStringLiteral("a line")}, QStringLiteral("Courier New"), QStringLiteral("Kadrel")});
+  EXPECT_FALSE(result.printed);
+  EXPECT_FALSE(result.failure.isEmpty());
+}
+
+}  // namespace
