@@ -14,6 +14,9 @@
 // - Any stored text either gives no date or a valid one within years 1 to
 //   9999, which the pattern writes back to a text that parses to it again.
 // - Blanks around the text change nothing.
+// - A two-digit year, in every field order, names the year with those last
+//   two digits among the hundred years that begin fifty years before the
+//   current one.
 #include <QDate>
 #include <QLocale>
 
@@ -73,6 +76,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   FUZZ_CHECK(
       ParseBirthday(QLatin1Char(' ') + text + QLatin1Char(' '), pattern, currentYear) == parsed,
       "blanks around a birthday change nothing");
+
+  std::optional<QDate> windowed;
+  for (int y = currentYear - 50; y < currentYear + 50; ++y) {
+    if (((y % 100) + 100) % 100 != year % 100) continue;
+    const QDate inWindow(y, month, day);
+    if (y >= 1 && y <= 9999 && inWindow.isValid()) windowed = inWindow;
+  }
+  for (const char* raw : {"dd/MM/yy", "MM/dd/yy", "yy/MM/dd"}) {
+    const DatePattern shortYear{QString::fromLatin1(raw), pattern.separator};
+    if (date.isValid())
+      FUZZ_CHECK(ParseBirthday(FormatBirthday(date, shortYear), shortYear, currentYear) == windowed,
+                 "a two-digit year falls in the hundred years from fifty years ago");
+  }
 
   // The field orders the parser knows, each with the raw pattern, as a locale
   // whose format the program did not widen would give it.
