@@ -80,11 +80,14 @@ bool TornInPlace(const Book& found, const Book& before, const Book& after, int n
   if (found.size() != before.size()) return false;
   for (std::size_t i = 0; i < found.size(); ++i)
     if (static_cast<int>(i) != n && !(found[i] == before[i])) return false;
-  const std::string got = Bytes(found[static_cast<std::size_t>(n)]);
   const std::string oldBytes = Bytes(before[static_cast<std::size_t>(n)]);
   const std::string newBytes = Bytes(after[static_cast<std::size_t>(n)]);
-  for (std::size_t cut = 0; cut <= kRecordSize; ++cut)
-    if (got == newBytes.substr(0, cut) + oldBytes.substr(cut)) return true;
+  for (std::size_t cut = 0; cut <= kRecordSize; ++cut) {
+    const std::string torn = newBytes.substr(0, cut) + oldBytes.substr(cut);
+    if (DecodeRecord(reinterpret_cast<const std::uint8_t*>(torn.data())) ==
+        found[static_cast<std::size_t>(n)])
+      return true;
+  }
   return false;
 }
 
