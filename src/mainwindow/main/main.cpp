@@ -1,4 +1,6 @@
 #include <QApplication>
+#include <cstdio>
+#include <cstring>
 
 #include "mainwindow/KadrelWindows.h"
 #include "platform/Clipboard.h"
@@ -14,9 +16,16 @@
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
-  // Another copy running: end at once, silently.
+  // Another copy running: end at once, silently. A lock that cannot be taken
+  // at all would end the program just as silently, and the user would never
+  // learn why it does not start: say so.
   SingleInstance instance(QStringLiteral("MyKadrel"));
-  if (!instance.Acquire()) return 0;
+  if (!instance.Acquire()) {
+    if (instance.Error() == 0) return 0;
+    std::fprintf(stderr, "Kadrel cannot start: its lock file %s cannot be used: %s\n",
+                 qPrintable(instance.LockPath()), std::strerror(instance.Error()));
+    return 1;
+  }
   // Set for the whole application, so that message boxes carry it too.
   QApplication::setWindowIcon(ProgramIcon());
 

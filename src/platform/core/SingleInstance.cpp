@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <QDir>
+#include <cerrno>
 
 namespace {
 
@@ -29,11 +30,16 @@ SingleInstance::~SingleInstance() {
 }
 
 bool SingleInstance::Acquire() {
+  error_ = 0;
   if (fd_ >= 0) return true;
   const QByteArray path = QFile::encodeName(path_);
   const int fd = ::open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
-  if (fd < 0) return false;
+  if (fd < 0) {
+    error_ = errno;
+    return false;
+  }
   if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    error_ = errno == EWOULDBLOCK ? 0 : errno;
     ::close(fd);
     return false;
   }

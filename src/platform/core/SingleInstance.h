@@ -15,11 +15,15 @@ class SingleInstance {
   SingleInstance& operator=(const SingleInstance&) = delete;
 
   // False when another process holds the lock, or the lock file cannot be
-  // opened.
+  // opened or locked.
   bool Acquire();
+  // Why the last Acquire failed: 0 when another process holds the lock,
+  // otherwise the errno of the step that failed.
+  int Error() const { return error_; }
   QString LockPath() const { return path_; }
 
  private:
   QString path_;
   int fd_ = -1;
+  int error_ = 0;
 };
