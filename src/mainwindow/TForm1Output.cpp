@@ -30,7 +30,11 @@ void TForm1::Button_printClick() {
       return;
     }
     // Below the "print all" button, whether it or the context menu asked.
-    PopupMenu2->popup(Button_print->mapToGlobal(QPoint(0, Button_print->height())));
+    // From another panel's menu the button's panel lies hidden below the
+    // window, so the place is taken where the button stands with its panel
+    // in view, at the window's origin.
+    const QPoint corner(Button_print->x(), Button_print->y() + Button_print->height());
+    PopupMenu2->popup(mapToGlobal(corner));
   });
 }
 
