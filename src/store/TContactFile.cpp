@@ -314,10 +314,20 @@ void TContactFile::WriteAt(int n, const TContactRecord& current) {
   if (n < 0 || n > f.count) f.Fail(EINVAL, f.dataName);
   std::uint8_t bytes[kRecordSize];
   EncodeRecord(current, bytes);
+  // A contact changed in place is written over its old bytes; should that
+  // write fail halfway, the old ones go back, so that the contact is never
+  // left half one and half the other.
+  // A disk that cannot read them back fails the save before anything is
+  // written.
+  std::uint8_t old[kRecordSize];
+  const bool haveOld = n < f.count && f.ReadFully(old, kRecordSize, n * kSize) == kRecordSize;
   try {
     f.WriteFully(f.fd, bytes, kRecordSize, n * kSize, f.dataName);
     if (f.ops.fsync(f.fd) < 0) f.Fail(errno, f.dataName);
   } catch (const AppError&) {
+    // Cleaning up after a failure already being reported; if the old bytes
+    // cannot go back either, there is nothing more to try.
+    if (haveOld && ::WriteFully(f.ops, f.fd, old, kRecordSize, n * kSize) == 0) f.ops.fsync(f.fd);
     f.Recount();
     throw;
   }

@@ -174,10 +174,11 @@ TEST(FaultRun, AFailedCallReachesTheCallerAndLeavesTheBookBeforeOrAfter) {
       if (!beforeOrAfter) {
         if (op.kind == Operation::SaveChanged && fault->shortWrite &&
             TornInPlace(reloaded, before, after, op.n)) {
-          // A changed contact is written over its old bytes: a write cut
-          // short leaves it part new, part old. It is still there, once, and
-          // so is every other contact; only a rewrite through the backup on
-          // every save could keep it whole.
+          // A changed contact is written over its old bytes, and they go
+          // back when the write fails; but a disk that then takes no write
+          // at all leaves it part new, part old. It is still there, once,
+          // and so is every other contact; only a rewrite through the backup
+          // on every save could keep it whole.
           ++torn;
         } else {
           for (const TContactRecord& r : before)

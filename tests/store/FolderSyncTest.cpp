@@ -160,3 +160,37 @@ TEST(FailedWrite, TheRecordCountFollowsWhatReachedTheFile) {
 }
 
 }  // namespace
+
+namespace {
+
+// A changed contact is written over its old bytes. When that write is not
+// known to have reached the disk, the old bytes go back: the save failed,
+// and the file says so.
+TEST(FailedWrite, AChangedContactWhoseWriteFailedIsTheOldOneAgain) {
+  const Names book{"Rui", "Ana", "Zoe"};
+  ProgramFolder folder;
+  folder.WriteBook(book);
+  FailingFileOps ops;
+  TContactFile file(folder.Dir(), ops);
+  file.Rewind();
+  ops.FailNth(FailingFileOps::Fsync, 1, EIO);
+  EXPECT_THROW(file.WriteAt(1, RecordNamed("New")), AppError);
+  EXPECT_EQ(NamesIn(folder.Data()), book);
+  EXPECT_EQ(file.RecordCount(), 3);
+  file.WriteAt(1, RecordNamed("New"));
+  EXPECT_EQ(NamesIn(folder.Data()), (Names{"Rui", "New", "Zoe"}));
+}
+
+TEST(FailedWrite, AChangeIsRefusedBeforeWritingWhenTheOldBytesCannotBeRead) {
+  const Names book{"Rui", "Ana"};
+  ProgramFolder folder;
+  folder.WriteBook(book);
+  FailingFileOps ops;
+  TContactFile file(folder.Dir(), ops);
+  file.Rewind();
+  ops.FailNth(FailingFileOps::Pread, 1, EIO);
+  EXPECT_THROW(file.WriteAt(0, RecordNamed("New")), AppError);
+  EXPECT_EQ(NamesIn(folder.Data()), book);
+}
+
+}  // namespace
