@@ -10,6 +10,8 @@ packages=(
   fonts-dejavu-core fonts-liberation
   strace xvfb xauth
   util-linux  # setpriv, for the tests that root must run unprivileged
+  python3 python3-vobject  # independent readers of the exported CSV, vCard and iCalendar
+  desktop-file-utils       # desktop-file-validate, and the menu's cache of entries
 )
 
 missing=()

@@ -1,6 +1,7 @@
 #include <QApplication>
 
 #include "mainwindow/KadrelWindows.h"
+#include "mainwindow/main/CommandLine.h"
 #include "platform/MessageBoxes.h"
 #include "platform/ModalRunner.h"
 #include "platform/core/FileOps.h"
@@ -9,6 +10,8 @@
 #include "widgets/ProgramIcon.h"
 
 int main(int argc, char** argv) {
+  // Import and export need no display.
+  if (IsCommandLine(argc, argv)) return RunCommandLine(argc, argv);
   QApplication app(argc, argv);
   // Another copy running: end at once, silently.
   SingleInstance instance(QStringLiteral("MyKadrel"));

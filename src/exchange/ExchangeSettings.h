@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QDate>
+#include <QDateTime>
+#include <optional>
+#include <string_view>
+
+#include "store/DatePattern.h"
+
+// What reading and writing birthdays needs from the user's settings: the
+// date pattern of the locale, as the window uses it, today's date for the
+// years the pattern leaves short, and the time an export is made.
+struct ExchangeSettings {
+  DatePattern pattern;
+  QDate today;
+  QDateTime stamp;  // taken as UTC
+};
+
+// The birthday a record holds, read as every other reader of the book reads
+// it.
+struct StoredBirthday {
+  enum Form { None, Date, DayAndMonth, NotADate } form = None;
+  QDate date;  // Date and DayAndMonth (then in the current year)
+};
+StoredBirthday ReadStoredBirthday(std::string_view stored, const ExchangeSettings& settings);
