@@ -37,3 +37,4 @@ inline void PrintLine(const char* operation, int n, double ours, double baseline
 // Each group lives in its own file.
 void RunStoreBenchmarks(const BenchContext& context);
 void RunMainWindowBenchmarks(const BenchContext& context);
+void RunExchangeBenchmarks(const BenchContext& context);

@@ -29,5 +29,6 @@ int main(int argc, char** argv) {
   const BenchContext context{n, QDir(dir.path()).absolutePath() + '/', 5};
   if (!only || std::strcmp(only, "store") == 0) RunStoreBenchmarks(context);
   if (!only || std::strcmp(only, "mainwindow") == 0) RunMainWindowBenchmarks(context);
+  if (!only || std::strcmp(only, "exchange") == 0) RunExchangeBenchmarks(context);
   return 0;
 }

@@ -3,9 +3,9 @@
 #include <string>
 #include <vector>
 
-#include "exchange/ExchangeReport.h"
-#include "exchange/ExchangeSettings.h"
-#include "store/TContactRecord.h"
+#include <unordered_map>
+
+#include "exchange/BookWriter.h"
 
 // An iCalendar file of the birthdays: one all-day event per contact with a
 // birth date, from the date of birth, repeating every year, with the name as
@@ -19,6 +19,16 @@
 // book and whatever else about it changed; two contacts alike in both get a
 // -2, -3... in book order. A stored birthday that is not a date gives no
 // event and is noted.
-std::string WriteBirthdayCalendar(const std::vector<TContactRecord>& records,
-                                  const ExchangeSettings& settings,
-                                  std::vector<ContactNotes>& notes, int& events);
+class BirthdayCalendarWriter : public BookWriter {
+ public:
+  explicit BirthdayCalendarWriter(const ExchangeSettings& settings);
+  void Begin(std::string& out) override;
+  void Add(const TContactRecord& record, std::string& out) override;
+  void End(std::string& out) override;
+
+ private:
+  StoredBirthdays birthdays_;
+  std::string stamp_;                            // the DTSTAMP line
+  std::unordered_map<std::uint64_t, int> uids_;  // UIDs given so far, by their start
+  int position_ = 0;
+};

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <array>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -7,24 +9,41 @@
 // The line syntax vCard and iCalendar share: NAME;PARAM=VALUE:value, folded at
 // 75 octets, with \ escapes in text.
 
-// Appends one content line, folded so that no physical line is longer than 75
-// octets, never inside a UTF-8 sequence, and ends it with CR LF.
-void AppendFolded(std::string& out, std::string_view line);
+// Ends the content line that begins at `start` in `out`: folds it so that no
+// physical line is longer than 75 octets, never inside a UTF-8 sequence, and
+// adds CR LF.
+void EndLine(std::string& out, std::size_t start);
 
 // Appends stored Windows-1252 text as UTF-8 text value: backslash, comma and
 // semicolon escaped, every line break (CR LF, CR or LF) as \n.
 void AppendEscapedStored(std::string& out, std::string_view stored);
 
-// One unfolded content line, split.
+// One unfolded content line, split. The views point into the reader's text or
+// its own buffer, and hold until the next line is read.
 struct ContentLine {
-  std::string name;                // upper case, without a group prefix
-  std::vector<std::string> types;  // TYPE values and bare parameters, lower case
-  std::string encoding;            // ENCODING, lower case
-  std::string charset;             // CHARSET as written
-  std::string valueType;           // VALUE, lower case
-  bool preferred = false;          // PREF=1 or TYPE=pref
-  std::string value;               // as written, still escaped (or encoded)
-  int line = 0;                    // the physical line it starts on
+  enum Type : std::uint8_t { Fax = 1, Cell = 2, Preferred = 4 };
+  // The properties the vCard reader looks at, named in any case, with or
+  // without a group.
+  enum class Property : std::uint8_t {
+    Other,
+    Begin,
+    End,
+    Version,
+    Fn,
+    N,
+    Adr,
+    Tel,
+    Email,
+    Bday,
+    Note
+  };
+
+  Property property = Property::Other;
+  std::uint8_t types = 0;  // what TYPE (or a bare 2.1 parameter) says
+  std::string encoding;    // ENCODING, lower case
+  std::string charset;     // CHARSET as written
+  std::string_view value;  // as written, still escaped (or encoded)
+  int line = 0;            // the physical line it starts on
 };
 
 // Reads unfolded content lines from text whose lines end with CR LF or LF.
@@ -43,15 +62,18 @@ class ContentLineReader {
   std::size_t pos_ = 0;
   int lineNumber_ = 0;
   std::string logical_;
+  std::string joined_;
 };
 
 // The value of a text property: \n and \N are line breaks (CR LF), \\ \, \;
 // the character. vCard 2.1 escapes only the semicolon.
 std::string UnescapeText(std::string_view value, bool onlySemicolons);
+// The same into `out`, reusing what it has allocated.
+void UnescapeText(std::string_view value, bool onlySemicolons, std::string& out);
 
-// The components of a structured value (N, ADR), split at semicolons that are
-// not escaped, each unescaped.
-std::vector<std::string> SplitComponents(std::string_view value, bool onlySemicolons);
+// The components of a structured value (N, ADR): the parts between
+// semicolons that are not escaped, still escaped. Those it lacks are empty.
+std::array<std::string_view, 7> Components(std::string_view value);
 
 // Quoted-printable: =XX bytes, and soft line breaks already joined.
 std::string DecodeQuotedPrintable(std::string_view value);

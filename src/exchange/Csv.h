@@ -4,10 +4,8 @@
 #include <string_view>
 #include <vector>
 
-#include "exchange/ExchangeReport.h"
-#include "exchange/ExchangeSettings.h"
+#include "exchange/BookWriter.h"
 #include "exchange/ForeignContact.h"
-#include "store/TContactRecord.h"
 
 // The header row of the export, in the record's order.
 inline constexpr char kCsvHeader[] = "Name,Address,City,Phone,Fax,Mobile,Birthday,E-mail,Notes";
@@ -16,8 +14,16 @@ inline constexpr char kCsvHeader[] = "Name,Address,City,Phone,Fax,Mobile,Birthda
 // holds a comma, a quote or a line break. The birthday is written as
 // yyyy-MM-dd, so that any program reads it the same way; one that is not a
 // date under the pattern is written as stored and noted.
-std::string WriteCsv(const std::vector<TContactRecord>& records, const ExchangeSettings& settings,
-                     std::vector<ContactNotes>& notes);
+class CsvWriter : public BookWriter {
+ public:
+  explicit CsvWriter(const ExchangeSettings& settings) : birthdays_(settings) {}
+  void Begin(std::string& out) override;
+  void Add(const TContactRecord& record, std::string& out) override;
+
+ private:
+  StoredBirthdays birthdays_;
+  int position_ = 0;
+};
 
 // CSV with a header row, separated by commas, or by semicolons or tabs when
 // the header has no comma. The columns are found by their names, compared
@@ -25,4 +31,4 @@ std::string WriteCsv(const std::vector<TContactRecord>& records, const ExchangeS
 // the plain ones of the common mail programs are known (see the table in
 // Csv.cpp). A name comes from a name column, else from first, middle and last
 // name joined by blanks. Other columns are not read.
-ForeignBook ReadCsv(std::string_view utf8);
+ForeignBook ReadCsv(std::string utf8);

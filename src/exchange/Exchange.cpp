@@ -3,7 +3,6 @@
 #include <QFile>
 #include <QSaveFile>
 
-#include "exchange/BirthdayCalendar.h"
 #include "exchange/Csv.h"
 #include "exchange/ImportCheck.h"
 #include "exchange/Utf8Text.h"
@@ -14,42 +13,64 @@
 
 namespace {
 
-std::vector<TContactRecord> ReadBook(TContactFile& book) {
-  std::vector<TContactRecord> records;
-  book.Rewind();
-  records.reserve(static_cast<std::size_t>(book.RecordCount()));
-  TContactRecord current;
-  while (!book.AtEnd()) {
-    book.ReadNext(current);
-    records.push_back(current);
-  }
-  book.CloseFile();
-  return records;
-}
+// What gathers before it goes to the file: large enough that writing costs
+// little more than one write of everything, small enough to stay in the cache.
+constexpr std::size_t kPiece = 1 << 20;
 
-void WriteFile(const QString& filePath, const std::string& bytes) {
-  QSaveFile file(filePath);
-  // A file that cannot be replaced by rename, such as /dev/stdout, is
-  // written in place.
-  file.setDirectWriteFallback(true);
-  const auto fail = [&] {
-    throw AppError(QStringLiteral("Cannot write %1: %2").arg(filePath, file.errorString()));
-  };
-  if (!file.open(QIODevice::WriteOnly)) fail();
-  if (file.write(bytes.data(), static_cast<qint64>(bytes.size())) !=
-      static_cast<qint64>(bytes.size()))
-    fail();
-  if (!file.commit()) fail();
-}
+// Writes the export as it is made, through a temporary file that replaces
+// `filePath` only once it is whole and on disk.
+class ExportFile {
+ public:
+  explicit ExportFile(const QString& filePath) : file_(filePath), path_(filePath) {
+    // A file that cannot be replaced by rename, such as /dev/stdout, is
+    // written in place.
+    file_.setDirectWriteFallback(true);
+    if (!file_.open(QIODevice::WriteOnly)) Fail();
+    text_.reserve(kPiece + kPiece / 4);
+  }
+
+  std::string& Text() { return text_; }
+
+  void WriteIfFull() {
+    if (text_.size() >= kPiece) Write();
+  }
+
+  void Commit() {
+    Write();
+    if (!file_.commit()) Fail();
+  }
+
+ private:
+  void Write() {
+    if (file_.write(text_.data(), static_cast<qint64>(text_.size())) !=
+        static_cast<qint64>(text_.size()))
+      Fail();
+    text_.clear();
+  }
+
+  [[noreturn]] void Fail() {
+    throw AppError(QStringLiteral("Cannot write %1: %2").arg(path_, file_.errorString()));
+  }
+
+  QSaveFile file_;
+  QString path_;
+  std::string text_;
+};
 
 std::string ReadFile(const QString& filePath) {
   QFile file(filePath);
-  if (!file.open(QIODevice::ReadOnly))
+  const auto fail = [&] {
     throw AppError(QStringLiteral("Cannot read %1: %2").arg(filePath, file.errorString()));
-  const QByteArray bytes = file.readAll();
-  if (file.error() != QFileDevice::NoError)
-    throw AppError(QStringLiteral("Cannot read %1: %2").arg(filePath, file.errorString()));
-  return bytes.toStdString();
+  };
+  if (!file.open(QIODevice::ReadOnly)) fail();
+  if (file.isSequential()) {
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError) fail();
+    return bytes.toStdString();
+  }
+  std::string bytes(static_cast<std::size_t>(file.size()), '\0');
+  if (file.read(bytes.data(), file.size()) != file.size()) fail();
+  return bytes;
 }
 
 ExchangeKind KindOf(ExportFormat format) {
@@ -69,7 +90,8 @@ ExchangeKind KindOf(ExportFormat format) {
 std::string AsUtf8(std::string bytes, bool& wasWindows1252) {
   if (bytes.rfind("\xEF\xBB\xBF", 0) == 0) bytes.erase(0, 3);
   wasWindows1252 = !IsValidUtf8(bytes);
-  return wasWindows1252 ? Windows1252ToUtf8(bytes) : bytes;
+  if (wasWindows1252) return Windows1252ToUtf8(bytes);
+  return bytes;
 }
 
 }  // namespace
@@ -80,28 +102,25 @@ ExchangeResult ExportBook(ExportFormat format, const QString& filePath, TContact
   result.kind = KindOf(format);
   result.file = filePath;
   result.book = book.FileName();
+  const std::unique_ptr<BookWriter> writer = MakeBookWriter(format, settings);
   try {
-    const std::vector<TContactRecord> records = ReadBook(book);
-    result.total = static_cast<int>(records.size());
-    std::string bytes;
-    switch (format) {
-      case ExportFormat::VCard:
-        bytes = WriteVCards(records, settings, result.contacts);
-        result.written = result.total;
-        break;
-      case ExportFormat::Csv:
-        bytes = WriteCsv(records, settings, result.contacts);
-        result.written = result.total;
-        break;
-      case ExportFormat::Birthdays:
-        bytes = WriteBirthdayCalendar(records, settings, result.contacts, result.written);
-        break;
+    book.Rewind();
+    ExportFile file(filePath);
+    writer->Begin(file.Text());
+    TContactRecord current;
+    while (!book.AtEnd()) {
+      book.ReadNext(current);
+      ++result.total;
+      writer->Add(current, file.Text());
+      file.WriteIfFull();
     }
-    WriteFile(filePath, bytes);
+    book.CloseFile();
+    writer->End(file.Text());
+    file.Commit();
+    result.written = writer->written;
+    result.contacts = std::move(writer->notes);
   } catch (const AppError& error) {
     result.error = error.Description();
-    result.contacts.clear();
-    result.written = 0;
   }
   Finish(result);
   return result;
@@ -120,8 +139,9 @@ ExchangeResult ImportBook(const QString& filePath, TContactFile& book,
   result.file = filePath;
   result.book = book.FileName();
   try {
-    const std::string text = AsUtf8(ReadFile(filePath), result.readAsWindows1252);
-    const ForeignBook read = LooksLikeVCard(text) ? ReadVCards(text) : ReadCsv(text);
+    std::string text = AsUtf8(ReadFile(filePath), result.readAsWindows1252);
+    const bool vCard = LooksLikeVCard(text);
+    const ForeignBook read = vCard ? ReadVCards(std::move(text)) : ReadCsv(std::move(text));
     if (!read.error.empty()) {
       throw AppError(
           QStringLiteral("Cannot import %1: %2").arg(filePath, QString::fromStdString(read.error)));

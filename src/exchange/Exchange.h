@@ -2,12 +2,11 @@
 
 #include <QString>
 
+#include "exchange/BookWriter.h"
 #include "exchange/ExchangeReport.h"
 #include "exchange/ExchangeSettings.h"
 
 class TContactFile;
-
-enum class ExportFormat { VCard, Csv, Birthdays };
 
 // Writes the whole book to `filePath`, replacing the file in one step (a
 // failed export leaves an older file of that name as it was). Reading the

@@ -24,5 +24,13 @@ StoredBirthday ReadStoredBirthday(std::string_view stored, const ExchangeSetting
   const std::optional<QDate> date =
       ParseBirthday(FromStored(stored), settings.pattern, settings.today.year());
   if (!date) return {StoredBirthday::NotADate, {}};
-  return {NumberCount(stored) < 3 ? StoredBirthday::DayAndMonth : StoredBirthday::Date, *date};
+  return {NumberCount(stored) < 3 ? StoredBirthday::DayAndMonth : StoredBirthday::Date, *date,
+          date->year(), date->month(), date->day()};
+}
+
+StoredBirthday StoredBirthdays::Read(std::string_view stored) {
+  if (IsBlankBirthday(stored)) return {};
+  const auto [at, added] = read_.try_emplace(std::string(stored));
+  if (added) at->second = ReadStoredBirthday(stored, settings_);
+  return at->second;
 }

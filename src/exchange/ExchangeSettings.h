@@ -3,7 +3,9 @@
 #include <QDate>
 #include <QDateTime>
 #include <optional>
+#include <string>
 #include <string_view>
+#include <unordered_map>
 
 #include "store/DatePattern.h"
 
@@ -20,6 +22,19 @@ struct ExchangeSettings {
 // it.
 struct StoredBirthday {
   enum Form { None, Date, DayAndMonth, NotADate } form = None;
-  QDate date;  // Date and DayAndMonth (then in the current year)
+  QDate date;                        // Date and DayAndMonth (then in the current year)
+  int year = 0, month = 0, day = 0;  // the same, taken apart once
 };
 StoredBirthday ReadStoredBirthday(std::string_view stored, const ExchangeSettings& settings);
+
+// The same, for a whole book: a book holds far fewer different birthdays than
+// contacts, so each text is read once.
+class StoredBirthdays {
+ public:
+  explicit StoredBirthdays(const ExchangeSettings& settings) : settings_(settings) {}
+  StoredBirthday Read(std::string_view stored);
+
+ private:
+  ExchangeSettings settings_;
+  std::unordered_map<std::string, StoredBirthday> read_;
+};

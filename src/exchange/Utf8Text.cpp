@@ -4,69 +4,134 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <cstring>
+#include <optional>
 
 #include "platform/core/TextCodec.h"
 
 namespace {
 
-struct Utf8Table {
-  std::array<std::string, 256> bytes;
+// Both directions of the code page, taken once from the program's codec so
+// that there is still only one definition of it.
+struct CodePage {
+  std::array<std::string, 256> utf8;  // each byte's UTF-8
+  std::array<std::uint32_t, 256> code{};
 
-  Utf8Table() {
+  CodePage() {
     for (int b = 0; b < 256; ++b) {
       const char byte = static_cast<char>(b);
-      bytes[b] = FromStored(std::string_view(&byte, 1)).toStdString();
+      const QString text = FromStored(std::string_view(&byte, 1));
+      utf8[b] = text.toStdString();
+      code[b] = text.at(0).unicode();
     }
+  }
+
+  // The byte of a character, or nothing when the code page has none.
+  std::optional<char> ByteOf(std::uint32_t c) const {
+    if (c < 0x80 || (c >= 0xA0 && c <= 0xFF)) return static_cast<char>(c);
+    for (int b = 0x80; b < 0xA0; ++b)
+      if (code[b] == c) return static_cast<char>(b);
+    return std::nullopt;
   }
 };
 
-const Utf8Table& Table() {
-  static const Utf8Table table;
-  return table;
+const CodePage& Page() {
+  static const CodePage page;
+  return page;
 }
 
-bool IsAscii(std::string_view text) {
-  for (const char c : text)
-    if (static_cast<unsigned char>(c) >= 0x80) return false;
-  return true;
+bool IsAscii(unsigned char c) { return c < 0x80; }
+
+constexpr std::uint32_t kBroken = 0xFFFFFFFF;
+
+// The next code point of UTF-8 at `p`, moving past it; kBroken for a
+// sequence the text ends inside.
+std::uint32_t NextCode(const unsigned char*& p, const unsigned char* end) {
+  const unsigned char first = *p++;
+  if (first < 0x80) return first;
+  int more = (first & 0xE0) == 0xC0 ? 1 : (first & 0xF0) == 0xE0 ? 2 : 3;
+  if (end - p < more) return kBroken;
+  std::uint32_t code = first & (0x3F >> more);
+  while (more-- > 0) code = (code << 6) | (*p++ & 0x3F);
+  return code;
+}
+
+// Where the next non-ASCII byte is, eight bytes at a time.
+std::size_t AsciiRun(std::string_view text, std::size_t from) {
+  std::size_t i = from;
+  for (; i + 8 <= text.size(); i += 8) {
+    std::uint64_t block;
+    std::memcpy(&block, text.data() + i, 8);
+    if (block & 0x8080808080808080ull) break;
+  }
+  while (i < text.size() && IsAscii(static_cast<unsigned char>(text[i]))) ++i;
+  return i;
 }
 
 }  // namespace
 
 void AppendStoredAsUtf8(std::string& out, std::string_view stored) {
-  const Utf8Table& table = Table();
-  for (const char c : stored) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (byte < 0x80) {
-      out.push_back(c);
-    } else {
-      out += table.bytes[byte];
-    }
+  const CodePage& page = Page();
+  std::size_t at = 0;
+  while (at < stored.size()) {
+    const std::size_t run = AsciiRun(stored, at);
+    out.append(stored.data() + at, run - at);
+    if (run == stored.size()) break;
+    out += page.utf8[static_cast<unsigned char>(stored[run])];
+    at = run + 1;
   }
 }
 
-StoredText Utf8ToStored(std::string_view utf8) {
-  if (IsAscii(utf8)) return {std::string(utf8), 0};
+int Utf8ToStored(std::string_view utf8, std::string& out) {
+  if (AsciiRun(utf8, 0) == utf8.size()) {
+    out.assign(utf8);
+    return 0;
+  }
+  // Every character one the code page has: byte for byte, nothing to compose.
+  const CodePage& page = Page();
+  out.clear();
+  const auto* p = reinterpret_cast<const unsigned char*>(utf8.data());
+  const auto* end = p + utf8.size();
+  bool direct = true;
+  while (p < end && direct) {
+    if (*p < 0x80) {
+      out.push_back(static_cast<char>(*p++));
+      continue;
+    }
+    // The letters of Latin-1, most of what is not ASCII, take two bytes and
+    // keep their value as the byte.
+    if (end - p >= 2 && (p[1] & 0xC0) == 0x80 && (*p == 0xC3 || (*p == 0xC2 && p[1] >= 0xA0))) {
+      out.push_back(static_cast<char>(((p[0] & 0x1F) << 6) | (p[1] & 0x3F)));
+      p += 2;
+      continue;
+    }
+    const std::uint32_t code = NextCode(p, end);
+    const std::optional<char> byte = code == kBroken ? std::nullopt : page.ByteOf(code);
+    if (byte) {
+      out.push_back(*byte);
+    } else {
+      direct = false;
+    }
+  }
+  if (direct) return 0;
+
   const QString text = QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()))
                            .normalized(QString::NormalizationForm_C);
-  StoredText stored{ToStored(text), 0};
+  out = ToStored(text);
   // The codec puts '?' for what it cannot hold; the question marks that were
   // there already are not counted.
-  const auto marks = [](const auto& s) {
-    return static_cast<int>(std::count(s.begin(), s.end(), '?'));
-  };
-  stored.unstorable = marks(stored.bytes) - static_cast<int>(text.count(QLatin1Char('?')));
-  return stored;
+  return static_cast<int>(std::count(out.begin(), out.end(), '?')) -
+         static_cast<int>(text.count(QLatin1Char('?')));
 }
 
 bool IsValidUtf8(std::string_view bytes) {
   const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
   const auto* end = p + bytes.size();
   while (p < end) {
-    if (*p < 0x80) {
-      ++p;
-      continue;
-    }
+    const std::size_t ascii = AsciiRun(
+        std::string_view(reinterpret_cast<const char*>(p), static_cast<std::size_t>(end - p)), 0);
+    p += ascii;
+    if (p == end) break;
     int more = 0;
     std::uint32_t code = 0;
     std::uint32_t least = 0;
@@ -96,11 +161,4 @@ std::string Windows1252ToUtf8(std::string_view bytes) {
   out.reserve(bytes.size() + bytes.size() / 8);
   AppendStoredAsUtf8(out, bytes);
   return out;
-}
-
-std::size_t Utf8Length(std::string_view utf8) {
-  std::size_t length = 0;
-  for (const char c : utf8)
-    if ((static_cast<unsigned char>(c) & 0xC0) != 0x80) ++length;
-  return length;
 }

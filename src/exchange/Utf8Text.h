@@ -10,19 +10,13 @@
 // Appends the stored bytes as UTF-8.
 void AppendStoredAsUtf8(std::string& out, std::string_view stored);
 
-struct StoredText {
-  std::string bytes;
-  int unstorable = 0;  // characters that became '?'
-};
-// UTF-8 in, Windows-1252 out. Composed first, so that a letter typed as a
-// base and an accent is stored as the one letter the code page has.
-StoredText Utf8ToStored(std::string_view utf8);
+// UTF-8 in, Windows-1252 into `out`; gives the number of characters that
+// became '?'. Composed first, so that a letter typed as a base and an accent
+// is stored as the one letter the code page has.
+int Utf8ToStored(std::string_view utf8, std::string& out);
 
 bool IsValidUtf8(std::string_view bytes);
 
 // A whole file that is not UTF-8 is taken for the Windows-1252 of older
 // programs.
 std::string Windows1252ToUtf8(std::string_view bytes);
-
-// Number of characters (code points) of valid UTF-8.
-std::size_t Utf8Length(std::string_view utf8);

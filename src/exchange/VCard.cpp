@@ -16,48 +16,82 @@ void AppendTwoDigits(std::string& out, int value) {
 }
 
 // A property whose value is one stored text.
-void AppendText(std::string& out, std::string& line, std::string_view property,
-                std::string_view stored) {
+void AppendText(std::string& out, std::string_view property, std::string_view stored) {
   if (stored.empty()) return;
-  line.assign(property);
-  AppendEscapedStored(line, stored);
-  AppendFolded(out, line);
+  const std::size_t start = out.size();
+  out.append(property);
+  AppendEscapedStored(out, stored);
+  EndLine(out, start);
 }
 
-void AppendBirthday(std::string& out, std::string& line, const TContactRecord& record,
-                    const ExchangeSettings& settings, ContactNotes& notes) {
-  const StoredBirthday birthday = ReadStoredBirthday(record.Birthday.value(), settings);
+void AppendBirthday(std::string& out, const TContactRecord& record, StoredBirthdays& birthdays,
+                    std::vector<ExchangeNote>& notes) {
+  const StoredBirthday birthday = birthdays.Read(record.Birthday.value());
   switch (birthday.form) {
     case StoredBirthday::None:
       return;
     case StoredBirthday::NotADate:
-      notes.notes.push_back(
+      notes.push_back(
           {ExchangeNote::BirthdayNotADate, ContactField::Birthday, Shown(record.Birthday.value())});
-      AppendText(out, line, "BDAY;VALUE=text:", record.Birthday.value());
+      AppendText(out, "BDAY;VALUE=text:", record.Birthday.value());
       return;
     case StoredBirthday::DayAndMonth:
-      line.assign("BDAY:--");
+      out += "BDAY:--";
       break;
-    case StoredBirthday::Date: {
-      line.assign("BDAY:");
-      const int year = birthday.date.year();
-      AppendTwoDigits(line, year / 100);
-      AppendTwoDigits(line, year % 100);
+    case StoredBirthday::Date:
+      out += "BDAY:";
+      AppendTwoDigits(out, birthday.year / 100);
+      AppendTwoDigits(out, birthday.year % 100);
       break;
-    }
   }
-  AppendTwoDigits(line, birthday.date.month());
-  AppendTwoDigits(line, birthday.date.day());
-  AppendFolded(out, line);
+  AppendTwoDigits(out, birthday.month);
+  AppendTwoDigits(out, birthday.day);
+  out += "\r\n";
 }
 
-// --- reading ---
+}  // namespace
+
+void VCardWriter::Add(const TContactRecord& r, std::string& out) {
+  ++position_;
+  ++written;
+  out += "BEGIN:VCARD\r\nVERSION:4.0\r\n";
+  std::size_t start = out.size();
+  out += "FN:";
+  AppendEscapedStored(out, r.Name.value());
+  EndLine(out, start);
+  start = out.size();
+  out += "N:";
+  AppendEscapedStored(out, r.Name.value());
+  out += ";;;;";
+  EndLine(out, start);
+  if (!r.Address.empty() || !r.City.empty()) {
+    start = out.size();
+    out += "ADR:;;";
+    AppendEscapedStored(out, r.Address.value());
+    out.push_back(';');
+    AppendEscapedStored(out, r.City.value());
+    out += ";;;";
+    EndLine(out, start);
+  }
+  AppendText(out, "TEL;TYPE=voice:", r.Phone.value());
+  AppendText(out, "TEL;TYPE=fax:", r.Fax.value());
+  AppendText(out, "TEL;TYPE=cell:", r.Mobile.value());
+  AppendText(out, "EMAIL:", r.Email.value());
+  std::vector<ExchangeNote> noted;
+  AppendBirthday(out, r, birthdays_, noted);
+  AppendText(out, "NOTE:", r.Notes.value());
+  out += "END:VCARD\r\n";
+  if (!noted.empty())
+    notes.push_back({position_, 0, Shown(r.Name.value()), false, std::move(noted)});
+}
+
+namespace {
 
 // One value of a kind the book keeps once. An address is a street and a
 // city, chosen together.
 struct Candidate {
-  std::string value;
-  std::string city;
+  std::string_view value;
+  std::string_view city;
   bool preferred = false;
 };
 
@@ -65,50 +99,92 @@ struct CardBuilder {
   int position = 0;
   int line = 0;
   bool version21 = false;
-  std::string fn;
-  std::vector<std::string> n;
-  bool hasN = false;
+  std::string_view fn;
+  std::string_view n;  // still escaped: only needed when there is no FN
   std::vector<Candidate> addresses, phones, faxes, mobiles, emails;
-  std::string birthday;
+  std::string_view birthday;
   bool hasBirthday = false;
-  std::string notes;
+  std::string_view notes;
   bool hasNotes = false;
+
+  // Ready for the next card, keeping what it allocated.
+  void Clear() {
+    version21 = hasBirthday = hasNotes = false;
+    fn = n = birthday = notes = {};
+    for (auto* list : {&addresses, &phones, &faxes, &mobiles, &emails}) list->clear();
+  }
 };
 
-// The bytes of a value in UTF-8, whatever encoding and charset it came in.
-std::string DecodedValue(const ContentLine& line) {
-  std::string bytes;
+// Reads the properties of the cards into views of the book.
+class CardReader {
+ public:
+  explicit CardReader(ForeignBook& book) : book_(book) {}
+
+  void Take(CardBuilder& card, const ContentLine& line);
+  ForeignContact Finish(CardBuilder& card);
+
+ private:
+  // The value in UTF-8, whatever encoding and charset it came in.
+  std::string_view Decoded(const ContentLine& line);
+  // The value of a text property, unescaped: a view of the file where it
+  // needs no change, else kept by the book.
+  std::string_view Text(const ContentLine& line, bool v21);
+  std::string_view Unescaped(std::string_view value, bool v21);
+  std::string_view Kept(std::string_view value);
+
+  ForeignBook& book_;
+  std::string scratch_;
+  std::string unescaped_;
+};
+
+std::string_view CardReader::Kept(std::string_view value) {
+  // A value in the file itself lives as long as the book; one in the
+  // reader's buffers must be copied.
+  const std::string_view text = book_.Text();
+  if (value.data() >= text.data() && value.data() + value.size() <= text.data() + text.size())
+    return value;
+  return book_.Keep(std::string(value));
+}
+
+std::string_view CardReader::Decoded(const ContentLine& line) {
+  if (line.encoding.empty() && line.charset.empty()) return line.value;
   if (line.encoding == "quoted-printable") {
-    bytes = DecodeQuotedPrintable(line.value);
+    scratch_ = DecodeQuotedPrintable(line.value);
   } else if (line.encoding == "b" || line.encoding == "base64") {
     const QByteArray decoded = QByteArray::fromBase64(
         QByteArray::fromRawData(line.value.data(), static_cast<qsizetype>(line.value.size())));
-    bytes.assign(decoded.constData(), static_cast<std::size_t>(decoded.size()));
-  } else if (line.charset.empty()) {
-    return line.value;
+    scratch_.assign(decoded.constData(), static_cast<std::size_t>(decoded.size()));
   } else {
-    bytes = line.value;
+    scratch_.assign(line.value);
   }
   if (!line.charset.empty()) {
     QStringDecoder decoder(line.charset.c_str());
     if (decoder.isValid()) {
-      const QString text =
-          decoder(QByteArray::fromRawData(bytes.data(), static_cast<qsizetype>(bytes.size())));
-      if (!decoder.hasError()) return text.toStdString();
+      const QString text = decoder(
+          QByteArray::fromRawData(scratch_.data(), static_cast<qsizetype>(scratch_.size())));
+      if (!decoder.hasError()) {
+        scratch_ = text.toStdString();
+        return scratch_;
+      }
     }
   }
-  return IsValidUtf8(bytes) ? bytes : Windows1252ToUtf8(bytes);
+  if (!IsValidUtf8(scratch_)) scratch_ = Windows1252ToUtf8(scratch_);
+  return scratch_;
 }
 
-bool HasType(const ContentLine& line, std::string_view type) {
-  for (const std::string& t : line.types)
-    if (t == type) return true;
-  return false;
+std::string_view CardReader::Text(const ContentLine& line, bool v21) {
+  return Unescaped(Decoded(line), v21);
+}
+
+std::string_view CardReader::Unescaped(std::string_view value, bool v21) {
+  if (value.find('\\') == std::string_view::npos) return Kept(value);
+  UnescapeText(value, v21, unescaped_);
+  return book_.Keep(unescaped_);
 }
 
 // The first preferred candidate, else the first; the others are noted as left
 // out.
-Candidate Choose(std::vector<Candidate>& candidates, ContactField field,
+Candidate Choose(const std::vector<Candidate>& candidates, ContactField field,
                  std::vector<ExchangeNote>& notes) {
   if (candidates.empty()) return {};
   std::size_t chosen = 0;
@@ -120,176 +196,144 @@ Candidate Choose(std::vector<Candidate>& candidates, ContactField field,
   }
   for (std::size_t i = 0; i < candidates.size(); ++i) {
     if (i == chosen) continue;
-    std::string shown = candidates[i].value;
-    if (!candidates[i].city.empty()) shown += (shown.empty() ? "" : ", ") + candidates[i].city;
+    std::string shown(candidates[i].value);
+    if (!candidates[i].city.empty())
+      shown += (shown.empty() ? "" : ", ") + std::string(candidates[i].city);
     notes.push_back({ExchangeNote::LeftOut, field, QString::fromStdString(shown)});
   }
-  return std::move(candidates[chosen]);
+  return candidates[chosen];
 }
 
-std::string JoinedName(const std::vector<std::string>& n) {
-  // Family; given; additional; prefixes; suffixes, read as the name is said.
+// Family; given; additional; prefixes; suffixes, read as the name is said.
+std::string JoinedName(std::string_view n, bool v21) {
+  const std::array<std::string_view, 7> parts = Components(n);
   std::string name;
   for (const std::size_t i : {3, 1, 2, 0, 4}) {
-    if (i >= n.size() || n[i].empty()) continue;
+    if (parts[i].empty()) continue;
     if (!name.empty()) name.push_back(' ');
-    name += n[i];
+    name += UnescapeText(parts[i], v21);
   }
   return name;
 }
 
-std::string Component(const std::vector<std::string>& parts, std::size_t i) {
-  return i < parts.size() ? parts[i] : std::string();
-}
-
-ForeignContact Finish(CardBuilder& card) {
+ForeignContact CardReader::Finish(CardBuilder& card) {
   ForeignContact contact;
   contact.position = card.position;
   contact.line = card.line;
-  contact.name = !card.fn.empty() ? std::move(card.fn) : JoinedName(card.n);
-  Candidate address = Choose(card.addresses, ContactField::Address, contact.notes_);
-  contact.address = std::move(address.value);
-  contact.city = std::move(address.city);
+  contact.name = !card.fn.empty() ? card.fn : book_.Keep(JoinedName(card.n, card.version21));
+  const Candidate address = Choose(card.addresses, ContactField::Address, contact.notes_);
+  contact.address = address.value;
+  contact.city = address.city;
   contact.phone = Choose(card.phones, ContactField::Phone, contact.notes_).value;
   contact.fax = Choose(card.faxes, ContactField::Fax, contact.notes_).value;
   contact.mobile = Choose(card.mobiles, ContactField::Mobile, contact.notes_).value;
   contact.email = Choose(card.emails, ContactField::Email, contact.notes_).value;
-  contact.birthday = std::move(card.birthday);
-  contact.notes = std::move(card.notes);
+  contact.birthday = card.birthday;
+  contact.notes = card.notes;
   return contact;
 }
 
-std::string StripTelScheme(std::string value) {
-  if (value.size() >= 4 && (value.compare(0, 4, "tel:") == 0 || value.compare(0, 4, "TEL:") == 0))
-    value.erase(0, 4);
+std::string_view WithoutTelScheme(std::string_view value) {
+  if (value.size() >= 4 && (value.substr(0, 4) == "tel:" || value.substr(0, 4) == "TEL:"))
+    value.remove_prefix(4);
   return value;
 }
 
-void TakeProperty(CardBuilder& card, const ContentLine& line) {
-  const std::string& name = line.name;
+void CardReader::Take(CardBuilder& card, const ContentLine& line) {
+  using P = ContentLine::Property;
+  const P name = line.property;
   const bool v21 = card.version21;
-  if (name == "VERSION") {
-    card.version21 = line.value.rfind("2.1", 0) == 0;
-  } else if (name == "FN") {
-    if (card.fn.empty()) card.fn = UnescapeText(DecodedValue(line), v21);
-  } else if (name == "N") {
-    if (!card.hasN) card.n = SplitComponents(DecodedValue(line), v21);
-    card.hasN = true;
-  } else if (name == "ADR") {
-    const std::vector<std::string> parts = SplitComponents(DecodedValue(line), v21);
-    // Post office box, extended address and street make the book's address.
-    std::string street;
-    for (const std::size_t i : {0, 1, 2}) {
-      const std::string part = Component(parts, i);
-      if (part.empty()) continue;
-      if (!street.empty()) street += ", ";
-      street += part;
-    }
-    std::string city = Component(parts, 3);
-    if (street.empty() && city.empty()) return;
-    card.addresses.push_back({std::move(street), std::move(city), line.preferred});
-  } else if (name == "TEL") {
-    std::string value = StripTelScheme(UnescapeText(DecodedValue(line), v21));
+  const bool preferred = line.types & ContentLine::Preferred;
+  if (name == P::Tel) {
+    const std::string_view value = WithoutTelScheme(Text(line, v21));
     if (value.empty()) return;
-    Candidate candidate{std::move(value), {}, line.preferred};
-    if (HasType(line, "fax")) {
-      card.faxes.push_back(std::move(candidate));
-    } else if (HasType(line, "cell") || HasType(line, "mobile")) {
-      card.mobiles.push_back(std::move(candidate));
+    const Candidate candidate{value, {}, preferred};
+    if (line.types & ContentLine::Fax) {
+      card.faxes.push_back(candidate);
+    } else if (line.types & ContentLine::Cell) {
+      card.mobiles.push_back(candidate);
     } else {
-      card.phones.push_back(std::move(candidate));
+      card.phones.push_back(candidate);
     }
-  } else if (name == "EMAIL") {
-    std::string value = UnescapeText(DecodedValue(line), v21);
-    if (!value.empty()) card.emails.push_back({std::move(value), {}, line.preferred});
-  } else if (name == "BDAY") {
-    if (!card.hasBirthday) card.birthday = UnescapeText(DecodedValue(line), v21);
+  } else if (name == P::Fn) {
+    if (card.fn.empty()) card.fn = Text(line, v21);
+  } else if (name == P::N) {
+    if (card.n.empty()) card.n = Kept(Decoded(line));
+  } else if (name == P::Adr) {
+    const std::array<std::string_view, 7> parts = Components(Decoded(line));
+    // Post office box, extended address and street make the book's address.
+    std::string_view street;
+    if (!parts[0].empty() || !parts[1].empty()) {
+      std::string joined;
+      for (const std::size_t i : {0, 1, 2}) {
+        if (parts[i].empty()) continue;
+        if (!joined.empty()) joined += ", ";
+        joined += UnescapeText(parts[i], v21);
+      }
+      street = book_.Keep(joined);
+    } else {
+      street = Unescaped(parts[2], v21);
+    }
+    const std::string_view city = Unescaped(parts[3], v21);
+    if (street.empty() && city.empty()) return;
+    card.addresses.push_back({street, city, preferred});
+  } else if (name == P::Email) {
+    const std::string_view value = Text(line, v21);
+    if (!value.empty()) card.emails.push_back({value, {}, preferred});
+  } else if (name == P::Bday) {
+    if (!card.hasBirthday) card.birthday = Text(line, v21);
     card.hasBirthday = true;
-  } else if (name == "NOTE") {
-    std::string value = UnescapeText(DecodedValue(line), v21);
-    if (card.hasNotes) card.notes += "\r\n";
-    card.notes += value;
+  } else if (name == P::Note) {
+    const std::string_view value = Text(line, v21);
+    card.notes =
+        card.hasNotes ? book_.Keep(std::string(card.notes) + "\r\n" + std::string(value)) : value;
     card.hasNotes = true;
+  } else if (name == P::Version) {
+    card.version21 = line.value.substr(0, 3) == "2.1";
   }
 }
 
-bool IsCardBoundary(const ContentLine& line, const char* which) {
-  if (line.name != which || line.value.size() != 5) return false;
-  std::string value = line.value;
-  for (char& c : value) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return value == "VCARD";
+bool IsCardBoundary(const ContentLine& line, ContentLine::Property which) {
+  if (line.property != which || line.value.size() != 5) return false;
+  for (std::size_t i = 0; i < 5; ++i)
+    if (std::toupper(static_cast<unsigned char>(line.value[i])) != "VCARD"[i]) return false;
+  return true;
 }
 
 }  // namespace
 
-std::string WriteVCards(const std::vector<TContactRecord>& records,
-                        const ExchangeSettings& settings, std::vector<ContactNotes>& notes) {
-  std::string out;
-  out.reserve(records.size() * 200);
-  std::string line;
-  int position = 0;
-  for (const TContactRecord& r : records) {
-    ++position;
-    ContactNotes noted{position, 0, Shown(r.Name.value()), false, {}};
-    out += "BEGIN:VCARD\r\nVERSION:4.0\r\n";
-    line.assign("FN:");
-    AppendEscapedStored(line, r.Name.value());
-    AppendFolded(out, line);
-    line.assign("N:");
-    AppendEscapedStored(line, r.Name.value());
-    line += ";;;;";
-    AppendFolded(out, line);
-    if (!r.Address.empty() || !r.City.empty()) {
-      line.assign("ADR:;;");
-      AppendEscapedStored(line, r.Address.value());
-      line.push_back(';');
-      AppendEscapedStored(line, r.City.value());
-      line += ";;;";
-      AppendFolded(out, line);
-    }
-    AppendText(out, line, "TEL;TYPE=voice:", r.Phone.value());
-    AppendText(out, line, "TEL;TYPE=fax:", r.Fax.value());
-    AppendText(out, line, "TEL;TYPE=cell:", r.Mobile.value());
-    AppendText(out, line, "EMAIL:", r.Email.value());
-    AppendBirthday(out, line, r, settings, noted);
-    AppendText(out, line, "NOTE:", r.Notes.value());
-    out += "END:VCARD\r\n";
-    if (!noted.notes.empty()) notes.push_back(std::move(noted));
-  }
-  return out;
-}
-
-ForeignBook ReadVCards(std::string_view utf8) {
-  ForeignBook book;
-  ContentLineReader reader(utf8);
+ForeignBook ReadVCards(std::string utf8) {
+  ForeignBook book(std::move(utf8));
+  ContentLineReader lines(book.Text());
+  CardReader reader(book);
   ContentLine line;
   CardBuilder card;
   bool inCard = false;
   int nested = 0;  // a 2.1 AGENT may hold a whole vCard of its own
   int position = 0;
-  while (reader.Next(line)) {
-    if (IsCardBoundary(line, "BEGIN")) {
+  while (lines.Next(line)) {
+    if (IsCardBoundary(line, ContentLine::Property::Begin)) {
       if (inCard) {
         ++nested;
         continue;
       }
       inCard = true;
-      card = CardBuilder();
+      card.Clear();
       card.position = ++position;
       card.line = line.line;
-    } else if (IsCardBoundary(line, "END")) {
+    } else if (IsCardBoundary(line, ContentLine::Property::End)) {
       if (nested > 0) {
         --nested;
       } else if (inCard) {
-        book.contacts.push_back(Finish(card));
+        book.contacts.push_back(reader.Finish(card));
         inCard = false;
       }
     } else if (inCard && nested == 0) {
-      TakeProperty(card, line);
+      reader.Take(card, line);
     }
   }
   if (inCard) {
-    ForeignContact contact = Finish(card);
+    ForeignContact contact = reader.Finish(card);
     contact.incomplete = true;
     book.contacts.push_back(std::move(contact));
   }
@@ -299,5 +343,5 @@ ForeignBook ReadVCards(std::string_view utf8) {
 bool LooksLikeVCard(std::string_view text) {
   ContentLineReader reader(text);
   ContentLine line;
-  return reader.Next(line) && IsCardBoundary(line, "BEGIN");
+  return reader.Next(line) && IsCardBoundary(line, ContentLine::Property::Begin);
 }

@@ -17,8 +17,11 @@ struct Calendar {
 
 Calendar Write(const std::vector<TContactRecord>& records,
                const ExchangeSettings& settings = DayFirst()) {
+  BirthdayCalendarWriter writer(settings);
   Calendar calendar;
-  calendar.text = WriteBirthdayCalendar(records, settings, calendar.notes, calendar.events);
+  calendar.text = WriteAll(writer, records);
+  calendar.notes = writer.notes;
+  calendar.events = writer.written;
   return calendar;
 }
 

@@ -8,19 +8,19 @@ namespace {
 using namespace exchangetest;
 
 TEST(CsvExport, AHeaderRowThenOneRowPerContactQuotedOnlyWhereItMustBe) {
-  std::vector<ContactNotes> notes;
-  const std::string text = WriteCsv({Record({.name = "Silva, Ana",
-                                             .address = "Rua \"Nova\" 1",
-                                             .city = "Lisboa",
-                                             .phone = "21 1",
-                                             .fax = "21 2",
-                                             .mobile = "91 3",
-                                             .birthday = "15/03/1970",
-                                             .email = "ana@example.org",
-                                             .notes = "one\r\ntwo"}),
-                                     Record({.name = "Zo\xEB", .birthday = "15/03"}),
-                                     Record({.name = " Rui ", .birthday = "31/02/1970"})},
-                                    DayFirst(), notes);
+  CsvWriter writer(DayFirst());
+  const std::string text = WriteAll(writer, {Record({.name = "Silva, Ana",
+                                                     .address = "Rua \"Nova\" 1",
+                                                     .city = "Lisboa",
+                                                     .phone = "21 1",
+                                                     .fax = "21 2",
+                                                     .mobile = "91 3",
+                                                     .birthday = "15/03/1970",
+                                                     .email = "ana@example.org",
+                                                     .notes = "one\r\ntwo"}),
+                                             Record({.name = "Zo\xEB", .birthday = "15/03"}),
+                                             Record({.name = " Rui ", .birthday = "31/02/1970"})});
+  const std::vector<ContactNotes>& notes = writer.notes;
   EXPECT_EQ(text,
             "Name,Address,City,Phone,Fax,Mobile,Birthday,E-mail,Notes\r\n"
             "\"Silva, Ana\",\"Rua \"\"Nova\"\" 1\",Lisboa,21 1,21 2,91 3,1970-03-15,"
@@ -45,7 +45,9 @@ std::ostream& operator<<(std::ostream& out, const Read& r) {
 }
 
 Read Fields(const ForeignContact& c) {
-  return {c.name, c.address, c.city, c.phone, c.fax, c.mobile, c.birthday, c.email, c.notes};
+  return {std::string(c.name),     std::string(c.address), std::string(c.city),
+          std::string(c.phone),    std::string(c.fax),     std::string(c.mobile),
+          std::string(c.birthday), std::string(c.email),   std::string(c.notes)};
 }
 
 TEST(CsvImport, TheColumnsOfOurOwnAndTheCommonMailProgramsAreFoundByName) {

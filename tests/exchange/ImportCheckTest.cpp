@@ -7,11 +7,19 @@ namespace {
 
 using namespace exchangetest;
 
+// Keeps the values the contacts of a test look at.
+ForeignBook& Values() {
+  static ForeignBook values{std::string()};
+  return values;
+}
+
+std::string_view Value(std::string text) { return Values().Keep(std::move(text)); }
+
 ForeignContact Named(const std::string& name) {
   ForeignContact c;
   c.position = 1;
   c.line = 1;
-  c.name = name;
+  c.name = Value(name);
   return c;
 }
 
@@ -80,12 +88,12 @@ TEST(ImportCheck, TextBecomesWindows1252AndWhatItCannotHoldOrFitIsChangedAndNote
 
 TEST(ImportCheck, EveryFieldIsCutToItsOwnCapacityAndTheNotesKeepTheirLineBreaksAsCrLf) {
   ForeignContact c = Named("Ana");
-  c.address = std::string(60, 'a');
-  c.city = std::string(30, 'c');
-  c.phone = std::string(20, '1');
-  c.fax = std::string(20, '2');
-  c.mobile = std::string(20, '3');
-  c.email = std::string(40, 'e');
+  c.address = Value(std::string(60, 'a'));
+  c.city = Value(std::string(30, 'c'));
+  c.phone = Value(std::string(20, '1'));
+  c.fax = Value(std::string(20, '2'));
+  c.mobile = Value(std::string(20, '3'));
+  c.email = Value(std::string(40, 'e'));
   c.notes = "one\ntwo\rthree\r\nfour";
   const Checked checked = Check({c});
   const TContactRecord& r = checked.records.at(0);
@@ -108,7 +116,7 @@ TEST(ImportCheck, EveryFieldIsCutToItsOwnCapacityAndTheNotesKeepTheirLineBreaksA
 
   // A cut never leaves half a line break behind.
   c = Named("Ana");
-  c.notes = std::string(59, 'n') + "\r\nmore";
+  c.notes = Value(std::string(59, 'n') + "\r\nmore");
   EXPECT_EQ(Check({c}).records.at(0).Notes.value(), std::string(59, 'n'));
 }
 
@@ -143,7 +151,7 @@ TEST(ImportCheck, BirthdaysAreWrittenUnderTheUsersPatternOrLeftOutAndNoted) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.written);
     ForeignContact contact = Named("Ana");
-    contact.birthday = c.written;
+    contact.birthday = Value(c.written);
     const Checked checked = Check({contact}, c.settings);
     EXPECT_EQ(checked.records.at(0).Birthday.value(), c.stored);
     EXPECT_EQ(KindsOf(checked), c.notes);
@@ -182,10 +190,39 @@ TEST(ImportCheck, AContactWithoutANameOrCutOffByTheEndIsRejectedAndTheOthersGoOn
 TEST(ImportCheck, WhatReadingLeftOutIsNotedWithTheChangesOfTheCheck) {
   ForeignContact c = Named("Ana");
   c.notes_.push_back({K::LeftOut, ContactField::Phone, QStringLiteral("21 2")});
-  c.city = std::string(26, 'c');
+  c.city = Value(std::string(26, 'c'));
   const Checked checked = Check({c});
   ASSERT_EQ(checked.records.size(), 1u);
   EXPECT_EQ(KindsOf(checked), (std::vector<K>{K::LeftOut, K::Cut}));
+}
+
+TEST(ImportCheck, ALargeFileKeepsItsContactsAndTheirNotesInInputOrder) {
+  // Enough contacts that they are checked in several ranges side by side.
+  constexpr int kContacts = 70000;
+  std::vector<ForeignContact> contacts(kContacts);
+  std::vector<std::string> expected;
+  for (int i = 0; i < kContacts; ++i) {
+    ForeignContact& c = contacts[i];
+    c.position = i + 1;
+    c.line = 3 * i + 2;
+    if (i % 997 != 0) c.name = Value("Contact " + std::to_string(i));
+    if (i % 1009 == 0) c.city = Value(std::string(30, 'c'));
+    if (!c.name.empty()) expected.emplace_back(c.name);
+  }
+  const Checked checked = Check(contacts);
+  ASSERT_EQ(checked.records.size(), expected.size());
+  for (std::size_t i = 0; i < expected.size(); ++i)
+    ASSERT_EQ(checked.records[i].Name.value(), expected[i]) << i;
+  int last = 0;
+  for (const ContactNotes& noted : checked.notes) {
+    EXPECT_GT(noted.position, last);
+    last = noted.position;
+    const int i = noted.position - 1;
+    EXPECT_EQ(noted.rejected, i % 997 == 0);
+    EXPECT_EQ(noted.line, 3 * i + 2);
+  }
+  // Every 997th and every 1009th, and the one that is both once.
+  EXPECT_EQ(checked.notes.size(), static_cast<std::size_t>(71 + 70 - 1));
 }
 
 }  // namespace

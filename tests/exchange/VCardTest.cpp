@@ -10,8 +10,8 @@ using namespace exchangetest;
 
 std::string Export(const std::vector<TContactRecord>& records,
                    const ExchangeSettings& settings = DayFirst()) {
-  std::vector<ContactNotes> notes;
-  return WriteVCards(records, settings, notes);
+  VCardWriter writer(settings);
+  return WriteAll(writer, records);
 }
 
 // The unfolded line of a property in an export of one record.
@@ -130,9 +130,10 @@ TEST(VCardExport, BirthdaysAreDatesAndTextThatIsNoDateIsKeptAsTextAndNoted) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.stored);
-    std::vector<ContactNotes> notes;
-    const std::string text = WriteVCards(
-        {Record({.name = "A"}), Record({.name = "B", .birthday = c.stored})}, c.settings, notes);
+    VCardWriter writer(c.settings);
+    const std::string text =
+        WriteAll(writer, {Record({.name = "A"}), Record({.name = "B", .birthday = c.stored})});
+    const std::vector<ContactNotes>& notes = writer.notes;
     EXPECT_EQ(LineOf(text, "BDAY"), c.line);
     ASSERT_EQ(notes.size(), c.noted ? 1u : 0u);
     if (c.noted) {
@@ -151,7 +152,9 @@ struct Read {
 };
 
 Read Fields(const ForeignContact& c) {
-  return {c.name, c.address, c.city, c.phone, c.fax, c.mobile, c.birthday, c.email, c.notes};
+  return {std::string(c.name),     std::string(c.address), std::string(c.city),
+          std::string(c.phone),    std::string(c.fax),     std::string(c.mobile),
+          std::string(c.birthday), std::string(c.email),   std::string(c.notes)};
 }
 
 void ExpectRead(const Read& got, const Read& want) {
