@@ -1,5 +1,7 @@
 #include "exchange/ExchangeSettings.h"
 
+#include <optional>
+
 #include "platform/core/TextCodec.h"
 
 namespace {

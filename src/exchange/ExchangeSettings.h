@@ -2,7 +2,6 @@
 
 #include <QDate>
 #include <QDateTime>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
