@@ -39,3 +39,4 @@ void RunStoreBenchmarks(const BenchContext& context);
 void RunMainWindowBenchmarks(const BenchContext& context);
 void RunPanelBenchmarks(const BenchContext& context);
 void RunOutputBenchmarks(const BenchContext& context);
+void RunExchangeBenchmarks(const BenchContext& context);

@@ -16,6 +16,8 @@ packages=(
   xclip  # reads the X clipboard back
   util-linux  # setpriv, for the tests that root must run unprivileged; unshare, for the
               # private print scheduler
+  python3 python3-vobject  # independent readers of the exported CSV, vCard and iCalendar
+  desktop-file-utils       # desktop-file-validate, and the menu's cache of entries
 )
 
 missing=()

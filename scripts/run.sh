@@ -5,7 +5,8 @@
 # is installed into a folder of its own outside the source tree, which no
 # rebuild and no `git clean` touches:
 #   ${KADREL_HOME:-${XDG_DATA_HOME:-$HOME/.local/share}/kadrel}
-# The contacts are Kadrel.dat there, the settings Kadrel.INI.
+# The contacts are Kadrel.dat there, the settings Kadrel.INI. The desktop's
+# menu gets an entry for it, with its icon (scripts/install-desktop.sh).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -22,5 +23,6 @@ mkdir -p "$home"
 # own file and the data files beside it are never touched.
 cp "$build/src/Kadrel" "$home/.Kadrel.new"
 mv -f "$home/.Kadrel.new" "$home/Kadrel"
+scripts/install-desktop.sh "$home/Kadrel"
 echo "Kadrel lives in $home"
 exec "$home/Kadrel"

@@ -405,6 +405,30 @@ void TContactFile::SortByName(TContactRecord& current) {
   backup.ReplaceDataFile();
 }
 
+void TContactFile::AppendAll(const std::vector<TContactRecord>& records) {
+  if (records.empty()) return;
+  Impl& f = *impl_;
+  Rewind();
+  const qint64 total = f.count;
+  Impl::Backup backup(f);
+  for (qint64 first = 0; first < total; first += kChunkRecords) {
+    const qint64 chunk = std::min(kChunkRecords, total - first);
+    f.buffer.resize(static_cast<std::size_t>(chunk * kSize));
+    f.ReadRecords(f.buffer.data(), first, chunk);
+    backup.Append(f.buffer.data(), f.buffer.size());
+  }
+  const auto added = static_cast<qint64>(records.size());
+  for (qint64 first = 0; first < added; first += kChunkRecords) {
+    const qint64 chunk = std::min(kChunkRecords, added - first);
+    f.buffer.resize(static_cast<std::size_t>(chunk * kSize));
+    for (qint64 i = 0; i < chunk; ++i)
+      EncodeRecord(records[first + i], f.buffer.data() + i * kSize);
+    backup.Append(f.buffer.data(), f.buffer.size());
+  }
+  f.Close();
+  backup.ReplaceDataFile();
+}
+
 void TContactFile::EraseFile() {
   Impl& f = *impl_;
   if (f.fd >= 0) f.Close();

@@ -15,7 +15,7 @@ inline constexpr char kBackupFileName[] = "KADREL.BAK";
 // caller's current record. Every failed step throws AppError with the system's
 // description; every change is on disk when the call returns.
 //
-// Rewrites (DeleteAt, SortByName) build KADREL.BAK whole, fsync it, rename it
+// Rewrites (DeleteAt, SortByName, AppendAll) build KADREL.BAK whole, fsync it, rename it
 // over Kadrel.dat and fsync the folder, so that the contacts exist whole in at
 // least one of the two files at every instant. A folder sync that fails after
 // the rename or a removal throws UnconfirmedError: the change is made.
@@ -49,6 +49,11 @@ class TContactFile {
   // the file's last record for a delete, the last in name order for a sort.
   void DeleteAt(int n, TContactRecord& current);
   void SortByName(TContactRecord& current);
+  // Adds the records after the last whole one, all of them or none: the old
+  // records and the new ones go to KADREL.BAK, which then replaces the data
+  // file. Leaves the file closed, as the other rewrites do; no records, no
+  // rewrite.
+  void AppendAll(const std::vector<TContactRecord>& records);
   // Also removes a leftover KADREL.BAK, which would bring the book back.
   void EraseFile();
   // Closing a file that is not open is a failure.

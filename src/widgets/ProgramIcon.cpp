@@ -88,7 +88,9 @@ void DrawLabel(QPainter& p, bool detailed) {
   p.restore();
 }
 
-QPixmap Draw(int size) {
+}  // namespace
+
+QImage DrawProgramIcon(int size) {
   QImage image(size, size, QImage::Format_ARGB32_Premultiplied);
   image.fill(Qt::transparent);
   QPainter painter(&image);
@@ -99,13 +101,12 @@ QPixmap Draw(int size) {
   DrawCover(painter, detailed);
   DrawLabel(painter, detailed);
   painter.end();
-  return QPixmap::fromImage(image);
+  return image;
 }
-
-}  // namespace
 
 QIcon ProgramIcon() {
   QIcon icon;
-  for (const int size : {16, 24, 32, 48, 64, 128, 256}) icon.addPixmap(Draw(size));
+  for (const int size : kProgramIconSizes)
+    icon.addPixmap(QPixmap::fromImage(DrawProgramIcon(size)));
   return icon;
 }

@@ -1,5 +1,5 @@
 // A power cut or a kill can stop a rewrite between any two system calls. The
-// driver program runs one delete or one sort under strace, which kills it at
+// driver program runs one delete, sort or append under strace, which kills it at
 // the Kth call of one kind that touches the data file, the backup or their
 // folder; K goes up until the driver runs to its end. After every kill the
 // next start must find each contact exactly once, in the old book or the new.
@@ -93,13 +93,16 @@ struct Operation {
 
 const Names kBook{"Rui", "Ana", "Zoe", "Eva", "Bia", "Lia"};
 
-TEST(StoreCrash, AKillAtAnyCallOfADeleteOrASortLosesNothing) {
+TEST(StoreCrash, AKillAtAnyCallOfADeleteASortOrAnAppendLosesNothing) {
   if (QStandardPaths::findExecutable("strace").isEmpty()) {
     GTEST_SKIP() << "strace is not installed (scripts/install-deps.sh installs it)";
   }
   const Operation operations[] = {
       {"delete", {"delete", "2"}, Without(kBook, 2)},
       {"sort", {"sort"}, SortedByName(kBook)},
+      {"append",
+       {"append", "Kim", "Ivo"},
+       {"Rui", "Ana", "Zoe", "Eva", "Bia", "Lia", "Kim", "Ivo"}},
   };
   for (const Operation& operation : operations) {
     SCOPED_TRACE(operation.name);

@@ -31,18 +31,36 @@ using Op = FailingFileOps::Op;
 const Names kBook{"Rui", "Ana", "Zoe", "Eva", "Bia"};
 constexpr int kDeleted = 1;
 
-enum class Rewrite { Delete, Sort };
+const Names kAppended{"Kim", "Ivo"};
+
+enum class Rewrite { Delete, Sort, Append };
 
 Names Expected(Rewrite rewrite) {
-  return rewrite == Rewrite::Delete ? Without(kBook, kDeleted) : SortedByName(kBook);
+  switch (rewrite) {
+    case Rewrite::Delete:
+      return Without(kBook, kDeleted);
+    case Rewrite::Sort:
+      return SortedByName(kBook);
+    case Rewrite::Append:
+      break;
+  }
+  Names names = kBook;
+  names.insert(names.end(), kAppended.begin(), kAppended.end());
+  return names;
 }
 
 void RunRewrite(Rewrite rewrite, TContactFile& file) {
   TContactRecord current;
-  if (rewrite == Rewrite::Delete) {
-    file.DeleteAt(kDeleted, current);
-  } else {
-    file.SortByName(current);
+  switch (rewrite) {
+    case Rewrite::Delete:
+      file.DeleteAt(kDeleted, current);
+      break;
+    case Rewrite::Sort:
+      file.SortByName(current);
+      break;
+    case Rewrite::Append:
+      file.AppendAll({RecordNamed(kAppended[0]), RecordNamed(kAppended[1])});
+      break;
   }
 }
 
@@ -176,10 +194,21 @@ TEST_P(RewriteFaults, EveryFailingCallIsReportedAndLosesNothing) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Store, RewriteFaults, ::testing::Values(Rewrite::Delete, Rewrite::Sort),
-                         [](const auto& info) {
-                           return info.param == Rewrite::Delete ? "Delete" : "Sort";
-                         });
+std::string RewriteName(const ::testing::TestParamInfo<Rewrite>& info) {
+  switch (info.param) {
+    case Rewrite::Delete:
+      return "Delete";
+    case Rewrite::Sort:
+      return "Sort";
+    case Rewrite::Append:
+      break;
+  }
+  return "Append";
+}
+
+INSTANTIATE_TEST_SUITE_P(Store, RewriteFaults,
+                         ::testing::Values(Rewrite::Delete, Rewrite::Sort, Rewrite::Append),
+                         RewriteName);
 
 // One failing step of a delete on a closed file, and what it must leave.
 struct StepCase {

@@ -286,12 +286,72 @@ TEST_F(StoreContactFile, AWriteAfterADeleteReachesTheNewDataFile) {
   EXPECT_EQ(NamesIn(folder.Data()), (Names{"A2", "C", "D"}));
 }
 
+std::vector<TContactRecord> Contacts(const Names& names) {
+  std::vector<TContactRecord> records;
+  for (const std::string& name : names) records.push_back(RecordNamed(name));
+  return records;
+}
+
+Names Joined(Names first, const Names& second) {
+  first.insert(first.end(), second.begin(), second.end());
+  return first;
+}
+
+TEST_F(StoreContactFile, AppendingManyPutsThemAfterTheOthersInOneReplacement) {
+  struct Case {
+    const char* what;
+    Names before;
+    Names added;
+  } const cases[] = {
+      {"to an empty book", {}, {"Ana"}},
+      {"to a small book", {"Rui", "Ana"}, {"Zoe", "Eva", "Bia"}},
+      // Both the copy and the new records cross read-ahead chunks.
+      {"to a large book", ManyNames(4100), ManyNames(2500)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    folder.WriteBook(c.before);
+    TContactFile book(folder.Dir());
+    book.Rewind();
+    book.AppendAll(Contacts(c.added));
+    EXPECT_EQ(ReadBytes(folder.Data()), BookBytes(Joined(c.before, c.added)));
+    EXPECT_FALSE(Exists(folder.Backup()));
+    EXPECT_FALSE(book.IsOpen());
+    EXPECT_EQ(book.RecordCount(), static_cast<int>(c.before.size() + c.added.size()));
+  }
+}
+
+TEST_F(StoreContactFile, AppendingKeepsTheOldRecordsByteForByteAndDropsATrailingFragment) {
+  QByteArray bytes = BookBytes({"A", "B"});
+  for (qsizetype i = 0; i < bytes.size(); ++i) {
+    if (bytes[i] == '\0') bytes[i] = static_cast<char>(i % 251);
+  }
+  WriteWholeFile(folder.Data(), bytes + QByteArray("\x05ZZ"));
+  file.AppendAll(Contacts({"C"}));
+  EXPECT_EQ(ReadBytes(folder.Data()), bytes + BookBytes({"C"}));
+  // The file was replaced: the next write reaches the new one.
+  file.WriteAt(3, RecordNamed("D"));
+  EXPECT_EQ(ReadBytes(folder.Data()), bytes + BookBytes({"C", "D"}));
+}
+
+TEST_F(StoreContactFile, AppendingNothingLeavesTheDataFileAsItWas) {
+  folder.WriteBook({"A"});
+  struct stat before {};
+  ASSERT_EQ(stat(folder.DataPath().c_str(), &before), 0);
+  file.AppendAll({});
+  struct stat after {};
+  ASSERT_EQ(stat(folder.DataPath().c_str(), &after), 0);
+  EXPECT_EQ(after.st_ino, before.st_ino) << "the file was rewritten";
+  EXPECT_EQ(NamesIn(folder.Data()), Names{"A"});
+}
+
 TEST_F(StoreContactFile, ARewriteKeepsTheDataFilesPermissionsWhateverTheUmask) {
   folder.WriteBook({"B", "A"});
   ASSERT_EQ(chmod(folder.DataPath().c_str(), 0640), 0);
   const mode_t saved = umask(0077);
   file.SortByName(current);
   file.DeleteAt(0, current);
+  file.AppendAll(Contacts({"C"}));
   umask(saved);
   struct stat status {};
   ASSERT_EQ(stat(folder.DataPath().c_str(), &status), 0);
@@ -368,6 +428,8 @@ TEST_F(StoreContactFile, ARewriteNeverStartsWithoutTheDataFile) {
   WriteWholeFile(folder.Backup(), only);
   ExpectFailure([&] { file.DeleteAt(0, current); }, "No such file or directory", folder.Data());
   ExpectFailure([&] { file.SortByName(current); }, "No such file or directory", folder.Data());
+  ExpectFailure([&] { file.AppendAll(Contacts({"Eva"})); }, "No such file or directory",
+                folder.Data());
   EXPECT_EQ(ReadBytes(folder.Backup()), only);
   EXPECT_EQ(NamesAtNextStart(folder.Dir()), (Names{"Ana", "Rui"}));
 }

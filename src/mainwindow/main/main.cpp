@@ -4,6 +4,7 @@
 
 #include "mainwindow/KadrelWindows.h"
 #include "platform/Clipboard.h"
+#include "mainwindow/main/CommandLine.h"
 #include "platform/MessageBoxes.h"
 #include "platform/ModalRunner.h"
 #include "platform/Printer.h"
@@ -15,6 +16,8 @@
 #include "widgets/ProgramIcon.h"
 
 int main(int argc, char** argv) {
+  // Import and export need no display.
+  if (IsCommandLine(argc, argv)) return RunCommandLine(argc, argv);
   QApplication app(argc, argv);
   // Another copy running: end at once, silently. A lock that cannot be taken
   // at all would end the program just as silently, and the user would never

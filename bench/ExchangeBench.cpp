@@ -1,0 +1,133 @@
+// Export and import of a large book, each against the plainest way to move
+// the same bytes: read the input file whole, write the output bytes whole and
+// put them on disk.
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <QFile>
+#include <random>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "Bench.h"
+#include "exchange/Exchange.h"
+#include "store/TContactFile.h"
+#include "store/TContactRecord.h"
+
+namespace {
+
+std::vector<std::uint8_t> MakeBook(int n) {
+  std::mt19937 random(1970);
+  static const char* const given[] = {"Ana", "Rui",  "Eva",      "Jos\xE9", "Maria", "Zo\xEB",
+                                      "Bia", "Luis", "\xC9mile", "In\xEAs", "Tiago", "Rita"};
+  std::vector<std::uint8_t> bytes(static_cast<std::size_t>(n) * kRecordSize);
+  for (int i = 0; i < n; ++i) {
+    TContactRecord r;
+    std::string name = given[random() % std::size(given)];
+    name += " Silva " + std::to_string(random() % 100000);
+    r.Name.assign(name);
+    r.Address.assign("Rua " + std::to_string(random() % 1000) + ", 2\xBA esq.");
+    r.City.assign(random() % 2 ? "Lisboa" : "\xC9vora");
+    r.Phone.assign("21 " + std::to_string(1000000 + random() % 8999999));
+    if (random() % 4 == 0) r.Fax.assign("21 " + std::to_string(1000000 + random() % 8999999));
+    r.Mobile.assign("91 " + std::to_string(1000000 + random() % 8999999));
+    const int day = 1 + static_cast<int>(random() % 28);
+    const int month = 1 + static_cast<int>(random() % 12);
+    char birthday[11];
+    std::snprintf(birthday, sizeof birthday, "%02d/%02d/%04d", day, month,
+                  1940 + static_cast<int>(random() % 70));
+    r.Birthday.assign(random() % 3 ? birthday : "          ");
+    r.Email.assign("someone" + std::to_string(i) + "@example.org");
+    r.Notes.assign("met at the conference;\r\nlikes coffee, not tea");
+    EncodeRecord(r, bytes.data() + static_cast<std::size_t>(i) * kRecordSize);
+  }
+  return bytes;
+}
+
+void Check(bool ok, const std::string& what) {
+  if (!ok) throw std::runtime_error(what);
+}
+
+QByteArray ReadWhole(const QString& path) {
+  QFile file(path);
+  Check(file.open(QIODevice::ReadOnly), "open " + path.toStdString());
+  return file.readAll();
+}
+
+void WriteWhole(const QString& path, const QByteArray& bytes, bool sync) {
+  const QByteArray name = QFile::encodeName(path);
+  const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  Check(fd >= 0, "open " + path.toStdString());
+  for (qsizetype done = 0; done < bytes.size();) {
+    const ssize_t put =
+        ::write(fd, bytes.constData() + done, static_cast<std::size_t>(bytes.size() - done));
+    Check(put > 0, "write " + path.toStdString());
+    done += put;
+  }
+  if (sync) Check(::fdatasync(fd) == 0, "fdatasync " + path.toStdString());
+  ::close(fd);
+}
+
+}  // namespace
+
+void RunExchangeBenchmarks(const BenchContext& context) {
+  const int n = context.n;
+  const QString dir = context.workDir;
+  const QString data = dir + QLatin1String(kDataFileName);
+  const QString copy = dir + QStringLiteral("copy.out");
+  const std::vector<std::uint8_t> generated = MakeBook(n);
+  const QByteArray book(reinterpret_cast<const char*>(generated.data()),
+                        static_cast<qsizetype>(generated.size()));
+  const ExchangeSettings settings{{QStringLiteral("dd/MM/yyyy"), QLatin1Char('/')},
+                                  QDate(2024, 6, 1),
+                                  QDateTime::currentDateTimeUtc()};
+  WriteWhole(data, book, true);
+
+  struct Format {
+    const char* exportName;
+    const char* importName;  // nothing: the format is not read back
+    ExportFormat format;
+    const char* file;
+  } const formats[] = {
+      {"export_vcard", "import_vcard", ExportFormat::VCard, "book.vcf"},
+      {"export_csv", "import_csv", ExportFormat::Csv, "book.csv"},
+      {"export_birthdays", nullptr, ExportFormat::Birthdays, "birthdays.ics"},
+  };
+  for (const Format& f : formats) {
+    const QString file = dir + QLatin1String(f.file);
+    const double ours = BestOf(
+        context.repeats, [] {},
+        [&] {
+          Check(ExportBook(f.format, file, dir, settings).status == ExchangeStatus::Done,
+                f.exportName);
+        });
+    // The same bytes, read from the book and written out.
+    const QByteArray exported = ReadWhole(file);
+    const double baseline = BestOf(
+        context.repeats, [] {},
+        [&] {
+          const QByteArray input = ReadWhole(data);
+          Check(input.size() == book.size(), "read");
+          WriteWhole(copy, exported, true);
+        });
+    PrintLine(f.exportName, n, ours, baseline);
+    if (!f.importName) continue;
+
+    // Into an empty book: the data file written is the book exported.
+    const auto emptyBook = [&] { WriteWhole(data, QByteArray(), true); };
+    const double importOurs = BestOf(context.repeats, emptyBook, [&] {
+      Check(ImportBook(file, dir, settings).written == n, f.importName);
+    });
+    const double importBaseline = BestOf(
+        context.repeats, [] {},
+        [&] {
+          const QByteArray input = ReadWhole(file);
+          Check(input.size() == exported.size(), "read");
+          WriteWhole(copy, book, true);
+        });
+    PrintLine(f.importName, n, importOurs, importBaseline);
+    WriteWhole(data, book, true);
+  }
+  QFile::remove(copy);
+}

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "exchange/ExchangeReport.h"
+#include "exchange/ExchangeSettings.h"
+#include "store/TContactRecord.h"
+
+enum class ExportFormat { VCard, Csv, Birthdays };
+
+// Turns the book into an export one record at a time, so that a book of any
+// size passes through a small buffer on its way to the file.
+class BookWriter {
+ public:
+  virtual ~BookWriter() = default;
+  // Each appends to `out`: the file's opening, one record, the file's end.
+  virtual void Begin(std::string& out);
+  virtual void Add(const TContactRecord& record, std::string& out) = 0;
+  virtual void End(std::string& out);
+
+  // The contacts whose export says less than the book holds.
+  std::vector<ContactNotes> notes;
+  // Contacts (or, for the calendar, birthdays) written.
+  int written = 0;
+};
+
+std::unique_ptr<BookWriter> MakeBookWriter(ExportFormat format, const ExchangeSettings& settings);
+
+// The whole export of `records` as one text.
+std::string WriteAll(BookWriter& writer, const std::vector<TContactRecord>& records);

@@ -1,0 +1,79 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// The line syntax vCard and iCalendar share: NAME;PARAM=VALUE:value, folded at
+// 75 octets, with \ escapes in text.
+
+// Ends the content line that begins at `start` in `out`: folds it so that no
+// physical line is longer than 75 octets, never inside a UTF-8 sequence, and
+// adds CR LF.
+void EndLine(std::string& out, std::size_t start);
+
+// Appends stored Windows-1252 text as UTF-8 text value: backslash, comma and
+// semicolon escaped, every line break (CR LF, CR or LF) as \n.
+void AppendEscapedStored(std::string& out, std::string_view stored);
+
+// One unfolded content line, split. The views point into the reader's text or
+// its own buffer, and hold until the next line is read.
+struct ContentLine {
+  enum Type : std::uint8_t { Fax = 1, Cell = 2, Preferred = 4 };
+  // The properties the vCard reader looks at, named in any case, with or
+  // without a group.
+  enum class Property : std::uint8_t {
+    Other,
+    Begin,
+    End,
+    Version,
+    Fn,
+    N,
+    Adr,
+    Tel,
+    Email,
+    Bday,
+    Note
+  };
+
+  Property property = Property::Other;
+  std::uint8_t types = 0;  // what TYPE (or a bare 2.1 parameter) says
+  std::string encoding;    // ENCODING, lower case
+  std::string charset;     // CHARSET as written
+  std::string_view value;  // as written, still escaped (or encoded)
+  int line = 0;            // the physical line it starts on
+};
+
+// Reads unfolded content lines from text whose lines end with CR LF or LF.
+// A value in quoted-printable that ends with '=' goes on on the next line, as
+// vCard 2.1 folds them.
+class ContentLineReader {
+ public:
+  explicit ContentLineReader(std::string_view text) : text_(text) {}
+  bool Next(ContentLine& out);
+
+ private:
+  bool NextPhysical(std::string_view& line);
+  bool PeekContinuation() const;
+
+  std::string_view text_;
+  std::size_t pos_ = 0;
+  int lineNumber_ = 0;
+  std::string logical_;
+  std::string joined_;
+};
+
+// The value of a text property: \n and \N are line breaks (CR LF), \\ \, \;
+// the character. vCard 2.1 escapes only the semicolon.
+std::string UnescapeText(std::string_view value, bool onlySemicolons);
+// The same into `out`, reusing what it has allocated.
+void UnescapeText(std::string_view value, bool onlySemicolons, std::string& out);
+
+// The components of a structured value (N, ADR): the parts between
+// semicolons that are not escaped, still escaped. Those it lacks are empty.
+std::array<std::string_view, 7> Components(std::string_view value);
+
+// Quoted-printable: =XX bytes, and soft line breaks already joined.
+std::string DecodeQuotedPrintable(std::string_view value);

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "exchange/BookWriter.h"
+#include "exchange/ForeignContact.h"
+
+// The header row of the export, in the record's order.
+inline constexpr char kCsvHeader[] = "Name,Address,City,Phone,Fax,Mobile,Birthday,E-mail,Notes";
+
+// CSV of every record: UTF-8, CR LF, the header row, a field quoted when it
+// holds a comma, a quote or a line break. The birthday is written as
+// yyyy-MM-dd, so that any program reads it the same way; one that is not a
+// date under the pattern is written as stored and noted.
+class CsvWriter : public BookWriter {
+ public:
+  explicit CsvWriter(const ExchangeSettings& settings) : birthdays_(settings) {}
+  void Begin(std::string& out) override;
+  void Add(const TContactRecord& record, std::string& out) override;
+
+ private:
+  StoredBirthdays birthdays_;
+  int position_ = 0;
+};
+
+// CSV with a header row, separated by commas, or by semicolons or tabs when
+// the header has no comma. The columns are found by their names, compared
+// without case, accents, blanks or punctuation; the export's own names and
+// the plain ones of the common mail programs are known (see the table in
+// Csv.cpp). A name comes from a name column, else from first, middle and last
+// name joined by blanks. Other columns are not read.
+ForeignBook ReadCsv(std::string utf8);

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "exchange/ExchangeReport.h"
+
+// A contact as another program wrote it, read but not yet checked against the
+// book's rules: every value UTF-8, the birthday as written. The values are
+// views into the ForeignBook they were read into.
+struct ForeignContact {
+  int position = 0;  // 1-based, in the input
+  int line = 0;      // the line it starts on
+  std::string_view name, address, city, phone, fax, mobile, birthday, email, notes;
+  // What reading alone changed or found: values left out for want of a field.
+  std::vector<ExchangeNote> notes_;
+  // The input ends inside it: it cannot be trusted and is rejected.
+  bool incomplete = false;
+};
+
+// What a reader gives: the contacts, or why the file is not one it reads. It
+// owns the text read, and every value that had to be unescaped or joined, so
+// that most values are views of the file as it was read, copied nowhere.
+class ForeignBook {
+ public:
+  explicit ForeignBook(std::string text)
+      : text_(std::make_unique<const std::string>(std::move(text))) {}
+  ForeignBook(ForeignBook&&) = default;
+  ForeignBook& operator=(ForeignBook&&) = default;
+
+  std::string_view Text() const { return *text_; }
+  // Keeps a copy of a value made while reading for as long as the book.
+  std::string_view Keep(std::string_view value);
+
+  std::vector<ForeignContact> contacts;
+  bool readAsWindows1252 = false;
+  std::string error;  // empty when the file was read
+
+ private:
+  std::unique_ptr<const std::string> text_;
+  // Blocks that are never resized, so that what was kept never moves; most
+  // values share one, so keeping one costs no allocation of its own.
+  std::vector<std::unique_ptr<char[]>> blocks_;
+  std::size_t blockUsed_ = 0;
+  std::size_t blockSize_ = 0;
+};

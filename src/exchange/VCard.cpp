@@ -1,0 +1,347 @@
+#include "exchange/VCard.h"
+
+#include <QStringDecoder>
+
+#include "exchange/ContentLines.h"
+#include "exchange/Utf8Text.h"
+#include "platform/core/TextCodec.h"
+
+namespace {
+
+QString Shown(std::string_view stored) { return FromStored(stored); }
+
+void AppendTwoDigits(std::string& out, int value) {
+  out.push_back(static_cast<char>('0' + value / 10));
+  out.push_back(static_cast<char>('0' + value % 10));
+}
+
+// A property whose value is one stored text.
+void AppendText(std::string& out, std::string_view property, std::string_view stored) {
+  if (stored.empty()) return;
+  const std::size_t start = out.size();
+  out.append(property);
+  AppendEscapedStored(out, stored);
+  EndLine(out, start);
+}
+
+void AppendBirthday(std::string& out, const TContactRecord& record, StoredBirthdays& birthdays,
+                    std::vector<ExchangeNote>& notes) {
+  const StoredBirthday birthday = birthdays.Read(record.Birthday.value());
+  switch (birthday.form) {
+    case StoredBirthday::None:
+      return;
+    case StoredBirthday::NotADate:
+      notes.push_back(
+          {ExchangeNote::BirthdayNotADate, ContactField::Birthday, Shown(record.Birthday.value())});
+      AppendText(out, "BDAY;VALUE=text:", record.Birthday.value());
+      return;
+    case StoredBirthday::DayAndMonth:
+      out += "BDAY:--";
+      break;
+    case StoredBirthday::Date:
+      out += "BDAY:";
+      AppendTwoDigits(out, birthday.year / 100);
+      AppendTwoDigits(out, birthday.year % 100);
+      break;
+  }
+  AppendTwoDigits(out, birthday.month);
+  AppendTwoDigits(out, birthday.day);
+  out += "\r\n";
+}
+
+}  // namespace
+
+void VCardWriter::Add(const TContactRecord& r, std::string& out) {
+  ++position_;
+  ++written;
+  out += "BEGIN:VCARD\r\nVERSION:4.0\r\n";
+  std::size_t start = out.size();
+  out += "FN:";
+  AppendEscapedStored(out, r.Name.value());
+  EndLine(out, start);
+  start = out.size();
+  out += "N:";
+  AppendEscapedStored(out, r.Name.value());
+  out += ";;;;";
+  EndLine(out, start);
+  if (!r.Address.empty() || !r.City.empty()) {
+    start = out.size();
+    out += "ADR:;;";
+    AppendEscapedStored(out, r.Address.value());
+    out.push_back(';');
+    AppendEscapedStored(out, r.City.value());
+    out += ";;;";
+    EndLine(out, start);
+  }
+  AppendText(out, "TEL;TYPE=voice:", r.Phone.value());
+  AppendText(out, "TEL;TYPE=fax:", r.Fax.value());
+  AppendText(out, "TEL;TYPE=cell:", r.Mobile.value());
+  AppendText(out, "EMAIL:", r.Email.value());
+  std::vector<ExchangeNote> noted;
+  AppendBirthday(out, r, birthdays_, noted);
+  AppendText(out, "NOTE:", r.Notes.value());
+  out += "END:VCARD\r\n";
+  if (!noted.empty())
+    notes.push_back({position_, 0, Shown(r.Name.value()), false, std::move(noted)});
+}
+
+namespace {
+
+// One value of a kind the book keeps once. An address is a street and a
+// city, chosen together.
+struct Candidate {
+  std::string_view value;
+  std::string_view city;
+  bool preferred = false;
+};
+
+struct CardBuilder {
+  int position = 0;
+  int line = 0;
+  bool version21 = false;
+  std::string_view fn;
+  std::string_view n;  // still escaped: only needed when there is no FN
+  std::vector<Candidate> addresses, phones, faxes, mobiles, emails;
+  std::string_view birthday;
+  bool hasBirthday = false;
+  std::string_view notes;
+  bool hasNotes = false;
+
+  // Ready for the next card, keeping what it allocated.
+  void Clear() {
+    version21 = hasBirthday = hasNotes = false;
+    fn = n = birthday = notes = {};
+    for (auto* list : {&addresses, &phones, &faxes, &mobiles, &emails}) list->clear();
+  }
+};
+
+// Reads the properties of the cards into views of the book.
+class CardReader {
+ public:
+  explicit CardReader(ForeignBook& book) : book_(book) {}
+
+  void Take(CardBuilder& card, const ContentLine& line);
+  ForeignContact Finish(CardBuilder& card);
+
+ private:
+  // The value in UTF-8, whatever encoding and charset it came in.
+  std::string_view Decoded(const ContentLine& line);
+  // The value of a text property, unescaped: a view of the file where it
+  // needs no change, else kept by the book.
+  std::string_view Text(const ContentLine& line, bool v21);
+  std::string_view Unescaped(std::string_view value, bool v21);
+  std::string_view Kept(std::string_view value);
+
+  ForeignBook& book_;
+  std::string scratch_;
+  std::string unescaped_;
+};
+
+std::string_view CardReader::Kept(std::string_view value) {
+  // A value in the file itself lives as long as the book; one in the
+  // reader's buffers must be copied.
+  const std::string_view text = book_.Text();
+  if (value.data() >= text.data() && value.data() + value.size() <= text.data() + text.size())
+    return value;
+  return book_.Keep(std::string(value));
+}
+
+std::string_view CardReader::Decoded(const ContentLine& line) {
+  if (line.encoding.empty() && line.charset.empty()) return line.value;
+  if (line.encoding == "quoted-printable") {
+    scratch_ = DecodeQuotedPrintable(line.value);
+  } else if (line.encoding == "b" || line.encoding == "base64") {
+    const QByteArray decoded = QByteArray::fromBase64(
+        QByteArray::fromRawData(line.value.data(), static_cast<qsizetype>(line.value.size())));
+    scratch_.assign(decoded.constData(), static_cast<std::size_t>(decoded.size()));
+  } else {
+    scratch_.assign(line.value);
+  }
+  if (!line.charset.empty()) {
+    QStringDecoder decoder(line.charset.c_str());
+    if (decoder.isValid()) {
+      const QString text = decoder(
+          QByteArray::fromRawData(scratch_.data(), static_cast<qsizetype>(scratch_.size())));
+      if (!decoder.hasError()) {
+        scratch_ = text.toStdString();
+        return scratch_;
+      }
+    }
+  }
+  if (!IsValidUtf8(scratch_)) scratch_ = Windows1252ToUtf8(scratch_);
+  return scratch_;
+}
+
+std::string_view CardReader::Text(const ContentLine& line, bool v21) {
+  return Unescaped(Decoded(line), v21);
+}
+
+std::string_view CardReader::Unescaped(std::string_view value, bool v21) {
+  if (value.find('\\') == std::string_view::npos) return Kept(value);
+  UnescapeText(value, v21, unescaped_);
+  return book_.Keep(unescaped_);
+}
+
+// The first preferred candidate, else the first; the others are noted as left
+// out.
+Candidate Choose(const std::vector<Candidate>& candidates, ContactField field,
+                 std::vector<ExchangeNote>& notes) {
+  if (candidates.empty()) return {};
+  std::size_t chosen = 0;
+  for (std::size_t i = 0; i < candidates.size(); ++i) {
+    if (candidates[i].preferred) {
+      chosen = i;
+      break;
+    }
+  }
+  for (std::size_t i = 0; i < candidates.size(); ++i) {
+    if (i == chosen) continue;
+    std::string shown(candidates[i].value);
+    if (!candidates[i].city.empty())
+      shown += (shown.empty() ? "" : ", ") + std::string(candidates[i].city);
+    notes.push_back({ExchangeNote::LeftOut, field, QString::fromStdString(shown)});
+  }
+  return candidates[chosen];
+}
+
+// Family; given; additional; prefixes; suffixes, read as the name is said.
+std::string JoinedName(std::string_view n, bool v21) {
+  const std::array<std::string_view, 7> parts = Components(n);
+  std::string name;
+  for (const std::size_t i : {3, 1, 2, 0, 4}) {
+    if (parts[i].empty()) continue;
+    if (!name.empty()) name.push_back(' ');
+    name += UnescapeText(parts[i], v21);
+  }
+  return name;
+}
+
+ForeignContact CardReader::Finish(CardBuilder& card) {
+  ForeignContact contact;
+  contact.position = card.position;
+  contact.line = card.line;
+  contact.name = !card.fn.empty() ? card.fn : book_.Keep(JoinedName(card.n, card.version21));
+  const Candidate address = Choose(card.addresses, ContactField::Address, contact.notes_);
+  contact.address = address.value;
+  contact.city = address.city;
+  contact.phone = Choose(card.phones, ContactField::Phone, contact.notes_).value;
+  contact.fax = Choose(card.faxes, ContactField::Fax, contact.notes_).value;
+  contact.mobile = Choose(card.mobiles, ContactField::Mobile, contact.notes_).value;
+  contact.email = Choose(card.emails, ContactField::Email, contact.notes_).value;
+  contact.birthday = card.birthday;
+  contact.notes = card.notes;
+  return contact;
+}
+
+std::string_view WithoutTelScheme(std::string_view value) {
+  if (value.size() >= 4 && (value.substr(0, 4) == "tel:" || value.substr(0, 4) == "TEL:"))
+    value.remove_prefix(4);
+  return value;
+}
+
+void CardReader::Take(CardBuilder& card, const ContentLine& line) {
+  using P = ContentLine::Property;
+  const P name = line.property;
+  const bool v21 = card.version21;
+  const bool preferred = line.types & ContentLine::Preferred;
+  if (name == P::Tel) {
+    const std::string_view value = WithoutTelScheme(Text(line, v21));
+    if (value.empty()) return;
+    const Candidate candidate{value, {}, preferred};
+    if (line.types & ContentLine::Fax) {
+      card.faxes.push_back(candidate);
+    } else if (line.types & ContentLine::Cell) {
+      card.mobiles.push_back(candidate);
+    } else {
+      card.phones.push_back(candidate);
+    }
+  } else if (name == P::Fn) {
+    if (card.fn.empty()) card.fn = Text(line, v21);
+  } else if (name == P::N) {
+    if (card.n.empty()) card.n = Kept(Decoded(line));
+  } else if (name == P::Adr) {
+    const std::array<std::string_view, 7> parts = Components(Decoded(line));
+    // Post office box, extended address and street make the book's address.
+    std::string_view street;
+    if (!parts[0].empty() || !parts[1].empty()) {
+      std::string joined;
+      for (const std::size_t i : {0, 1, 2}) {
+        if (parts[i].empty()) continue;
+        if (!joined.empty()) joined += ", ";
+        joined += UnescapeText(parts[i], v21);
+      }
+      street = book_.Keep(joined);
+    } else {
+      street = Unescaped(parts[2], v21);
+    }
+    const std::string_view city = Unescaped(parts[3], v21);
+    if (street.empty() && city.empty()) return;
+    card.addresses.push_back({street, city, preferred});
+  } else if (name == P::Email) {
+    const std::string_view value = Text(line, v21);
+    if (!value.empty()) card.emails.push_back({value, {}, preferred});
+  } else if (name == P::Bday) {
+    if (!card.hasBirthday) card.birthday = Text(line, v21);
+    card.hasBirthday = true;
+  } else if (name == P::Note) {
+    const std::string_view value = Text(line, v21);
+    card.notes =
+        card.hasNotes ? book_.Keep(std::string(card.notes) + "\r\n" + std::string(value)) : value;
+    card.hasNotes = true;
+  } else if (name == P::Version) {
+    card.version21 = line.value.substr(0, 3) == "2.1";
+  }
+}
+
+bool IsCardBoundary(const ContentLine& line, ContentLine::Property which) {
+  if (line.property != which || line.value.size() != 5) return false;
+  for (std::size_t i = 0; i < 5; ++i)
+    if (std::toupper(static_cast<unsigned char>(line.value[i])) != "VCARD"[i]) return false;
+  return true;
+}
+
+}  // namespace
+
+ForeignBook ReadVCards(std::string utf8) {
+  ForeignBook book(std::move(utf8));
+  ContentLineReader lines(book.Text());
+  CardReader reader(book);
+  ContentLine line;
+  CardBuilder card;
+  bool inCard = false;
+  int nested = 0;  // a 2.1 AGENT may hold a whole vCard of its own
+  int position = 0;
+  while (lines.Next(line)) {
+    if (IsCardBoundary(line, ContentLine::Property::Begin)) {
+      if (inCard) {
+        ++nested;
+        continue;
+      }
+      inCard = true;
+      card.Clear();
+      card.position = ++position;
+      card.line = line.line;
+    } else if (IsCardBoundary(line, ContentLine::Property::End)) {
+      if (nested > 0) {
+        --nested;
+      } else if (inCard) {
+        book.contacts.push_back(reader.Finish(card));
+        inCard = false;
+      }
+    } else if (inCard && nested == 0) {
+      reader.Take(card, line);
+    }
+  }
+  if (inCard) {
+    ForeignContact contact = reader.Finish(card);
+    contact.incomplete = true;
+    book.contacts.push_back(std::move(contact));
+  }
+  return book;
+}
+
+bool LooksLikeVCard(std::string_view text) {
+  ContentLineReader reader(text);
+  ContentLine line;
+  return reader.Next(line) && IsCardBoundary(line, ContentLine::Property::Begin);
+}

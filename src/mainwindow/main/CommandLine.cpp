@@ -1,0 +1,154 @@
+#include "mainwindow/main/CommandLine.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QStringList>
+#include <cstdio>
+#include <cstring>
+#include <optional>
+
+#include "exchange/Exchange.h"
+#include "platform/core/ProgramPaths.h"
+#include "platform/core/SingleInstance.h"
+#include "widgets/ProgramIcon.h"
+
+namespace {
+
+constexpr int kDone = 0;
+constexpr int kFailed = 2;
+
+const char kHelp[] =
+    "Usage: Kadrel [--OPTION FILE]\n"
+    "\n"
+    "Without an option Kadrel opens its window. With one it works on the address\n"
+    "book beside the program (Kadrel.dat in the program's folder), prints what it\n"
+    "did and ends:\n"
+    "\n"
+    "  --export-vcard FILE      write every contact to FILE as vCard 4.0\n"
+    "  --export-csv FILE        write every contact to FILE as CSV with a header row\n"
+    "  --export-birthdays FILE  write the birthdays to FILE as an iCalendar file of\n"
+    "                           yearly all-day events\n"
+    "  --import FILE            add the contacts of a vCard (2.1, 3.0, 4.0) or CSV\n"
+    "                           file; refused while Kadrel's window is open\n"
+    "  --write-icons FOLDER     write the program's icon as FOLDER/<size>x<size>/apps/\n"
+    "                           kadrel.png, for a desktop's icon theme\n"
+    "  --help                   show this text\n"
+    "\n"
+    "Birthdays are read and written in the date format of your locale.\n"
+    "\n"
+    "Exit status:\n"
+    "  0  done, every contact as it was\n"
+    "  1  done, but some contacts were rejected or changed: the report names them\n"
+    "  2  nothing done: the reason is on the standard error\n";
+
+enum class Command { Help, ExportVCard, ExportCsv, ExportBirthdays, Import, WriteIcons };
+
+struct Option {
+  const char* name;
+  Command command;
+};
+
+const Option kOptions[] = {
+    {"--export-vcard", Command::ExportVCard},         {"--export-csv", Command::ExportCsv},
+    {"--export-birthdays", Command::ExportBirthdays}, {"--import", Command::Import},
+    {"--write-icons", Command::WriteIcons},
+};
+
+struct Request {
+  Command command;
+  QString argument;
+};
+
+void Print(std::FILE* to, const QString& text) {
+  std::fputs(text.toLocal8Bit().constData(), to);
+  std::fflush(to);
+}
+
+int Usage(const QString& problem) {
+  Print(stderr, problem + QStringLiteral("\nTry 'Kadrel --help'.\n"));
+  return kFailed;
+}
+
+// One option and its file, as "--option FILE" or "--option=FILE".
+std::optional<Request> Parse(const QStringList& args, QString& problem) {
+  if (args.size() == 1 && (args[0] == QLatin1String("--help") || args[0] == QLatin1String("-h")))
+    return Request{Command::Help, {}};
+  const QString option = args[0].section(QLatin1Char('='), 0, 0);
+  for (const Option& known : kOptions) {
+    if (option != QLatin1String(known.name)) continue;
+    QStringList rest = args.mid(1);
+    if (args[0].contains(QLatin1Char('='))) rest.prepend(args[0].section(QLatin1Char('='), 1));
+    if (rest.size() != 1 || rest[0].isEmpty()) {
+      problem = QStringLiteral("%1 takes one file name.").arg(option);
+      return std::nullopt;
+    }
+    return Request{known.command, rest[0]};
+  }
+  problem = QStringLiteral("Unknown option: %1").arg(args.join(QLatin1Char(' ')));
+  return std::nullopt;
+}
+
+int WriteIcons(const QString& folder) {
+  for (const int size : kProgramIconSizes) {
+    const QString dir = QStringLiteral("%1/%2x%2/apps").arg(folder).arg(size);
+    const QString path = dir + QStringLiteral("/kadrel.png");
+    if (!QDir().mkpath(dir) || !DrawProgramIcon(size).save(path, "PNG")) {
+      Print(stderr, QStringLiteral("Cannot write %1\n").arg(path));
+      return kFailed;
+    }
+  }
+  return kDone;
+}
+
+int Exchange(const Request& request) {
+  const QString bookDir = ProgramDirectory(QCoreApplication::applicationFilePath());
+  SingleInstance instance(QStringLiteral("MyKadrel"));
+  // Keeps a window from starting midway. A window already open only stops an
+  // import, which would replace the file under it; reading is safe.
+  const bool alone = instance.Acquire();
+  const ExchangeSettings settings = SystemExchangeSettings();
+  ExchangeResult result;
+  switch (request.command) {
+    case Command::Import:
+      if (!alone) {
+        Print(stderr, QStringLiteral("Kadrel is running: close its window, then import again. "
+                                     "Nothing was imported.\n"));
+        return kFailed;
+      }
+      result = ImportBook(request.argument, bookDir, settings);
+      break;
+    case Command::ExportVCard:
+      result = ExportBook(ExportFormat::VCard, request.argument, bookDir, settings);
+      break;
+    case Command::ExportCsv:
+      result = ExportBook(ExportFormat::Csv, request.argument, bookDir, settings);
+      break;
+    default:
+      result = ExportBook(ExportFormat::Birthdays, request.argument, bookDir, settings);
+      break;
+  }
+  Print(result.status == ExchangeStatus::Failed ? stderr : stdout, result.report);
+  return static_cast<int>(result.status);
+}
+
+}  // namespace
+
+bool IsCommandLine(int argc, char** argv) {
+  return argc > 1 && (std::strncmp(argv[1], "--", 2) == 0 || std::strcmp(argv[1], "-h") == 0);
+}
+
+int RunCommandLine(int argc, char** argv) {
+  QCoreApplication app(argc, argv);
+  QString problem;
+  const std::optional<Request> request = Parse(app.arguments().mid(1), problem);
+  if (!request) return Usage(problem);
+  switch (request->command) {
+    case Command::Help:
+      Print(stdout, QString::fromLatin1(kHelp));
+      return kDone;
+    case Command::WriteIcons:
+      return WriteIcons(request->argument);
+    default:
+      return Exchange(*request);
+  }
+}

@@ -1,0 +1,129 @@
+#include "ExchangeFixtures.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
+#include <stdexcept>
+
+namespace exchangetest {
+
+TContactRecord Record(const Fields& f) {
+  TContactRecord r;
+  r.Name.assign(f.name);
+  r.Address.assign(f.address);
+  r.City.assign(f.city);
+  r.Phone.assign(f.phone);
+  r.Fax.assign(f.fax);
+  r.Mobile.assign(f.mobile);
+  r.Birthday.assign(f.birthday);
+  r.Email.assign(f.email);
+  r.Notes.assign(f.notes);
+  return r;
+}
+
+ExchangeSettings DayFirst() {
+  return {{QStringLiteral("dd/MM/yyyy"), QLatin1Char('/')},
+          QDate(2024, 6, 1),
+          QDateTime(QDate(2024, 6, 1), QTime(12, 0), Qt::UTC)};
+}
+
+ExchangeSettings MonthFirst() {
+  ExchangeSettings settings = DayFirst();
+  settings.pattern = {QStringLiteral("MM-dd-yyyy"), QLatin1Char('-')};
+  return settings;
+}
+
+BookFolder::BookFolder() {
+  if (!temp_.isValid()) throw std::runtime_error("no temporary folder");
+  dir_ = QDir(temp_.path()).absolutePath() + QLatin1Char('/');
+}
+
+void BookFolder::Write(const std::vector<TContactRecord>& records) const {
+  WriteAll(Data(), BookBytes(records));
+}
+
+std::vector<TContactRecord> BookFolder::Records() const {
+  const QByteArray bytes = ReadAll(Data());
+  std::vector<TContactRecord> records;
+  const auto* in = reinterpret_cast<const std::uint8_t*>(bytes.constData());
+  for (qsizetype at = 0; at + static_cast<qsizetype>(kRecordSize) <= bytes.size();
+       at += static_cast<qsizetype>(kRecordSize))
+    records.push_back(DecodeRecord(in + at));
+  return records;
+}
+
+QByteArray BookBytes(const std::vector<TContactRecord>& records) {
+  QByteArray bytes(static_cast<qsizetype>(records.size() * kRecordSize), '\0');
+  auto* out = reinterpret_cast<std::uint8_t*>(bytes.data());
+  for (std::size_t i = 0; i < records.size(); ++i) EncodeRecord(records[i], out + i * kRecordSize);
+  return bytes;
+}
+
+QByteArray ReadAll(const QString& path) {
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly))
+    throw std::runtime_error("cannot read " + path.toStdString());
+  return file.readAll();
+}
+
+void WriteAll(const QString& path, const QByteArray& bytes) {
+  QFile file(path);
+  if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size())
+    throw std::runtime_error("cannot write " + path.toStdString());
+}
+
+QList<QByteArray> CrLfLines(const QByteArray& text) {
+  QList<QByteArray> lines = text.split('\n');
+  if (!lines.isEmpty() && lines.last().isEmpty()) lines.removeLast();
+  for (QByteArray& line : lines) {
+    if (line.endsWith('\r')) line.chop(1);
+  }
+  return lines;
+}
+
+namespace {
+
+// Debian's own interpreter first: another one on the PATH (a pyenv, say)
+// does not see the modules Debian installs.
+QStringList Pythons() {
+  QStringList found;
+  if (QFile::exists(QStringLiteral("/usr/bin/python3")))
+    found << QStringLiteral("/usr/bin/python3");
+  const QString onPath = QStandardPaths::findExecutable(QStringLiteral("python3"));
+  if (!onPath.isEmpty() && !found.contains(onPath)) found << onPath;
+  return found;
+}
+
+bool Runs(const QString& python, const QString& script) {
+  QProcess process;
+  process.start(python, {QStringLiteral("-c"), script});
+  return process.waitForFinished(30000) && process.exitStatus() == QProcess::NormalExit &&
+         process.exitCode() == 0;
+}
+
+}  // namespace
+
+QString Python() {
+  for (const QString& python : Pythons())
+    if (Runs(python, QStringLiteral("import csv"))) return python;
+  return {};
+}
+
+QString PythonWithVobject() {
+  for (const QString& python : Pythons())
+    if (Runs(python, QStringLiteral("import vobject"))) return python;
+  return {};
+}
+
+QString RunPython(const QString& python, const QString& script, const QStringList& arguments) {
+  QProcess process;
+  process.start(python, QStringList{QStringLiteral("-c"), script} + arguments);
+  if (!process.waitForFinished(60000) || process.exitCode() != 0) {
+    throw std::runtime_error("python failed: " +
+                             QString::fromUtf8(process.readAllStandardError()).toStdString());
+  }
+  return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+}  // namespace exchangetest

@@ -1,0 +1,275 @@
+#include <gtest/gtest.h>
+
+#include "ExchangeFixtures.h"
+#include "exchange/Utf8Text.h"
+#include "exchange/VCard.h"
+
+namespace {
+
+using namespace exchangetest;
+
+std::string Export(const std::vector<TContactRecord>& records,
+                   const ExchangeSettings& settings = DayFirst()) {
+  VCardWriter writer(settings);
+  return WriteAll(writer, records);
+}
+
+// The unfolded line of a property in an export of one record.
+std::string LineOf(const std::string& text, const std::string& property) {
+  std::string unfolded;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text.compare(i, 3, "\r\n ") == 0) {
+      i += 2;
+      continue;
+    }
+    unfolded.push_back(text[i]);
+  }
+  const std::size_t at = unfolded.find("\r\n" + property);
+  if (at == std::string::npos) return {};
+  const std::size_t end = unfolded.find("\r\n", at + 2);
+  return unfolded.substr(at + 2, end - at - 2);
+}
+
+TEST(VCardExport, AContactBecomesOneVersion4CardWithEveryFieldInItsProperty) {
+  const std::string text = Export({Record({.name = "Ana Silva",
+                                           .address = "Rua do Ouro 12",
+                                           .city = "Lisboa",
+                                           .phone = "21 123 4567",
+                                           .fax = "21 123 4568",
+                                           .mobile = "912 345 678",
+                                           .birthday = "15/03/1970",
+                                           .email = "ana@example.org",
+                                           .notes = "met at work"}),
+                                   Record({.name = "Rui"})});
+  EXPECT_EQ(text,
+            "BEGIN:VCARD\r\nVERSION:4.0\r\nFN:Ana Silva\r\nN:Ana Silva;;;;\r\n"
+            "ADR:;;Rua do Ouro 12;Lisboa;;;\r\nTEL;TYPE=voice:21 123 4567\r\n"
+            "TEL;TYPE=fax:21 123 4568\r\nTEL;TYPE=cell:912 345 678\r\n"
+            "EMAIL:ana@example.org\r\nBDAY:19700315\r\nNOTE:met at work\r\nEND:VCARD\r\n"
+            // Empty fields write no property at all.
+            "BEGIN:VCARD\r\nVERSION:4.0\r\nFN:Rui\r\nN:Rui;;;;\r\nEND:VCARD\r\n");
+}
+
+TEST(VCardExport, TextIsUtf8WithCommasSemicolonsBackslashesAndLineBreaksEscaped) {
+  struct Case {
+    std::string stored;
+    std::string written;
+  } const cases[] = {
+      {"a,b;c\\d", "a\\,b\\;c\\\\d"},
+      {"one\r\ntwo", "one\\ntwo"},
+      {"lone\nfeed\rreturn", "lone\\nfeed\\nreturn"},
+      {"\r\n\r\n", "\\n\\n"},
+      {"\x80 \xE9t\xE9 \x9C", "\u20AC \u00E9t\u00E9 \u0153"},
+      // Bytes the code page leaves undefined pass as the C1 control.
+      {"\x81\x8D", "\u0081\u008D"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.written);
+    const std::string text = Export({Record({.name = "A", .notes = c.stored})});
+    EXPECT_EQ(LineOf(text, "NOTE:"), "NOTE:" + c.written);
+  }
+  EXPECT_EQ(LineOf(Export({Record({.name = "Silva, Ana; Dr.", .city = "a;b"})}), "ADR:"),
+            "ADR:;;;a\\;b;;;");
+}
+
+TEST(VCardExport, LongLinesAreFoldedAt75OctetsNeverInsideACharacter) {
+  // The notes hold at most 60 bytes; escaped commas take two octets, the
+  // euro three and the e acute two.
+  const std::string euro = "\x80";
+  const std::string cases[] = {
+      std::string(35, ','),               // NOTE: and 70 octets: exactly 75, not folded
+      std::string(35, ',') + "a",         // 76: folded
+      std::string(34, ',') + euro + "a",  // the euro's octets straddle octet 75
+      std::string(60, '\xE9'),            // 125 octets
+      std::string(60, euro[0]),           // 185 octets, three folds
+      std::string(20, ',') + std::string(40, '\x80'),
+  };
+  for (const std::string& notes : cases) {
+    SCOPED_TRACE(notes.size());
+    const std::string text = Export({Record({.name = "A", .notes = notes})});
+    const QList<QByteArray> lines = CrLfLines(QByteArray::fromStdString(text));
+    std::string unfolded;
+    for (const QByteArray& line : lines) {
+      EXPECT_LE(line.size(), 75) << line.toStdString();
+      EXPECT_TRUE(IsValidUtf8(line.toStdString()))
+          << "a character was split: " << line.toStdString();
+      if (line.startsWith(' ')) {
+        unfolded += line.mid(1).toStdString();
+      } else {
+        unfolded += "\r\n" + line.toStdString();
+      }
+    }
+    std::string expected = "NOTE:";
+    for (const char c : notes) {
+      if (c == ',') expected += "\\";
+      AppendStoredAsUtf8(expected, std::string_view(&c, 1));
+    }
+    EXPECT_NE(unfolded.find("\r\n" + expected + "\r\n"), std::string::npos) << unfolded;
+    const bool folded = text.find("\r\n ") != std::string::npos;
+    EXPECT_EQ(folded, expected.size() > 75);
+  }
+}
+
+TEST(VCardExport, BirthdaysAreDatesAndTextThatIsNoDateIsKeptAsTextAndNoted) {
+  struct Case {
+    std::string stored;
+    ExchangeSettings settings;
+    std::string line;  // the BDAY line, or nothing
+    bool noted;
+  } const cases[] = {
+      {"15/03/1970", DayFirst(), "BDAY:19700315", false},
+      {"29/02/2000", DayFirst(), "BDAY:20000229", false},
+      {"03-15-1970", MonthFirst(), "BDAY:19700315", false},
+      {"01/01/0999", DayFirst(), "BDAY:09990101", false},
+      {"          ", DayFirst(), "", false},
+      {"", DayFirst(), "", false},
+      // Two numbers are a day and a month: vCard has a form for that.
+      {"15/03", DayFirst(), "BDAY:--0315", false},
+      {"31/02/1970", DayFirst(), "BDAY;VALUE=text:31/02/1970", true},
+      {"15/03/1970", MonthFirst(), "BDAY;VALUE=text:15/03/1970", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.stored);
+    VCardWriter writer(c.settings);
+    const std::string text =
+        WriteAll(writer, {Record({.name = "A"}), Record({.name = "B", .birthday = c.stored})});
+    const std::vector<ContactNotes>& notes = writer.notes;
+    EXPECT_EQ(LineOf(text, "BDAY"), c.line);
+    ASSERT_EQ(notes.size(), c.noted ? 1u : 0u);
+    if (c.noted) {
+      EXPECT_EQ(notes[0].position, 2);
+      EXPECT_EQ(notes[0].name, QStringLiteral("B"));
+      ASSERT_EQ(notes[0].notes.size(), 1u);
+      EXPECT_EQ(notes[0].notes[0].kind, ExchangeNote::BirthdayNotADate);
+      EXPECT_EQ(notes[0].notes[0].value, QString::fromStdString(c.stored));
+    }
+  }
+}
+
+// What the reader took from one card.
+struct Read {
+  std::string name, address, city, phone, fax, mobile, birthday, email, notes;
+};
+
+Read Fields(const ForeignContact& c) {
+  return {std::string(c.name),     std::string(c.address), std::string(c.city),
+          std::string(c.phone),    std::string(c.fax),     std::string(c.mobile),
+          std::string(c.birthday), std::string(c.email),   std::string(c.notes)};
+}
+
+void ExpectRead(const Read& got, const Read& want) {
+  EXPECT_EQ(got.name, want.name);
+  EXPECT_EQ(got.address, want.address);
+  EXPECT_EQ(got.city, want.city);
+  EXPECT_EQ(got.phone, want.phone);
+  EXPECT_EQ(got.fax, want.fax);
+  EXPECT_EQ(got.mobile, want.mobile);
+  EXPECT_EQ(got.birthday, want.birthday);
+  EXPECT_EQ(got.email, want.email);
+  EXPECT_EQ(got.notes, want.notes);
+}
+
+TEST(VCardImport, CardsOfEachVersionAreReadWithTheirTypesEncodingsAndFolds) {
+  struct Case {
+    const char* what;
+    std::string text;
+    Read want;
+  } const cases[] = {
+      {"version 3.0 as phones and mail programs write it",
+       "BEGIN:VCARD\r\nVERSION:3.0\r\nPRODID:-//Apple Inc.//iPhone OS 17//EN\r\n"
+       "N:Silva;Ana;Maria;Dr.;\r\nFN:Ana Maria Silva\r\nORG:Acme;\r\n"
+       "item1.EMAIL;type=INTERNET;type=pref:ana@example.org\r\n"
+       "TEL;type=CELL;type=VOICE;type=pref:912 345 678\r\n"
+       "TEL;TYPE=HOME,VOICE:21 123 4567\r\nTEL;TYPE=WORK,FAX:21 123 4568\r\n"
+       "item2.ADR;type=HOME;type=pref:;;Rua do Ouro 12\\, 2\302\272;Lisboa;;1100-060;Portugal\r\n"
+       "BDAY:1970-03-15\r\nNOTE:first line\\nsecond\\, with a comma\\; and \\\\\r\n"
+       "END:VCARD\r\n",
+       {"Ana Maria Silva", "Rua do Ouro 12, 2\302\272", "Lisboa", "21 123 4567", "21 123 4568",
+        "912 345 678", "1970-03-15", "ana@example.org",
+        "first line\r\nsecond, with a comma; and \\"}},
+      {"version 2.1 with quoted-printable in another charset and bare types",
+       "BEGIN:VCARD\r\nVERSION:2.1\r\n"
+       "N;CHARSET=ISO-8859-1;ENCODING=QUOTED-PRINTABLE:M=FCller;J=FCrgen\r\n"
+       "TEL;CELL;VOICE:+49 170 1\r\nTEL;HOME;FAX:+49 30 2\r\n"
+       "NOTE;ENCODING=QUOTED-PRINTABLE;CHARSET=UTF-8:Gr=C3=BC=C3=9Fe=0D=0Aaus =\r\n"
+       "Berlin\r\n"
+       "ADR;HOME:;;C:\\Stra=DFe 1;Berlin\r\n"
+       "END:VCARD\r\n",
+       {"J\303\274rgen M\303\274ller", "C:\\Stra=DFe 1", "Berlin", "", "+49 30 2", "+49 170 1", "",
+        "", "Gr\303\274\303\237e\r\naus Berlin"}},
+      {"version 4.0 with URIs, quoted parameters, preference and folds",
+       "BEGIN:VCARD\nVERSION:4.0\nFN:Zo\303\253 \n\tBernard\n"
+       "TEL;VALUE=uri;TYPE=\"work,voice\":tel:+33-1-23\n"
+       "TEL;VALUE=uri;TYPE=\"home,voice\";PREF=1:tel:+33-1-45\n"
+       "EMAIL;TYPE=work:zoe@example.fr\nBDAY:19800229\nEND:VCARD\n",
+       {"Zo\303\253 Bernard", "", "", "+33-1-45", "", "", "19800229", "zoe@example.fr", ""}},
+      {"lower case and a nested card",
+       "begin:vcard\r\nversion:2.1\r\nfn:Kim\r\n"
+       "AGENT:\r\nBEGIN:VCARD\r\nFN:Not Kim\r\nTEL:000\r\nEND:VCARD\r\n"
+       "tel:111\r\nnote:one\r\nnote:two\r\nend:vcard\r\n",
+       {"Kim", "", "", "111", "", "", "", "", "one\r\ntwo"}},
+      {"only N",
+       "BEGIN:VCARD\r\nVERSION:3.0\r\nN:Doe;John;;Mr.;Jr.\r\nEND:VCARD\r\n",
+       {"Mr. John Doe Jr.", "", "", "", "", "", "", "", ""}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const ForeignBook book = ReadVCards(c.text);
+    EXPECT_TRUE(book.error.empty());
+    ASSERT_EQ(book.contacts.size(), 1u);
+    EXPECT_FALSE(book.contacts[0].incomplete);
+    ExpectRead(Fields(book.contacts[0]), c.want);
+  }
+}
+
+TEST(VCardImport, SecondValuesOfAKindAreLeftOutAndNotedThePreferredOneIsKept) {
+  const ForeignBook book = ReadVCards(
+      "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:Ana\r\nEMAIL:first@example.org\r\n"
+      "EMAIL;TYPE=pref:chosen@example.org\r\nTEL:21 1\r\nTEL;TYPE=work:21 2\r\n"
+      "ADR:;;Rua A;Lisboa;;;\r\nADR;TYPE=work:;;Rua B;Porto;;;\r\nEND:VCARD\r\n");
+  ASSERT_EQ(book.contacts.size(), 1u);
+  const ForeignContact& c = book.contacts[0];
+  EXPECT_EQ(c.email, "chosen@example.org");
+  EXPECT_EQ(c.phone, "21 1");
+  EXPECT_EQ(c.address, "Rua A");
+  EXPECT_EQ(c.city, "Lisboa");
+  std::vector<std::pair<ContactField, QString>> leftOut;
+  for (const ExchangeNote& note : c.notes_) {
+    EXPECT_EQ(note.kind, ExchangeNote::LeftOut);
+    leftOut.emplace_back(note.field, note.value);
+  }
+  const std::vector<std::pair<ContactField, QString>> expected = {
+      {ContactField::Address, QStringLiteral("Rua B, Porto")},
+      {ContactField::Phone, QStringLiteral("21 2")},
+      {ContactField::Email, QStringLiteral("first@example.org")},
+  };
+  EXPECT_EQ(leftOut, expected);
+}
+
+TEST(VCardImport, EachCardHasItsPositionAndLineAndOneCutOffByTheEndIsIncomplete) {
+  const ForeignBook book = ReadVCards(
+      "some text before\r\n"
+      "BEGIN:VCARD\r\nFN:One\r\nEND:VCARD\r\n\r\n"
+      "BEGIN:VCARD\r\nFN:Two\r\nNOTE:folded\r\n  over two lines\r\nEND:VCARD\r\n"
+      "BEGIN:VCARD\r\nFN:Three\r\n");
+  ASSERT_EQ(book.contacts.size(), 3u);
+  const int lines[] = {2, 6, 11};
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ(book.contacts[i].position, i + 1);
+    EXPECT_EQ(book.contacts[i].line, lines[i]);
+  }
+  EXPECT_EQ(book.contacts[1].notes, "folded over two lines");
+  EXPECT_FALSE(book.contacts[1].incomplete);
+  EXPECT_TRUE(book.contacts[2].incomplete);
+  EXPECT_EQ(book.contacts[2].name, "Three");
+}
+
+TEST(VCardImport, OnlyTextThatStartsWithACardIsTakenForVCard) {
+  EXPECT_TRUE(LooksLikeVCard("BEGIN:VCARD\r\n"));
+  EXPECT_TRUE(LooksLikeVCard("\r\n\r\nbegin:vcard\n"));
+  EXPECT_FALSE(LooksLikeVCard("Name,Phone\r\nBEGIN:VCARD\r\n"));
+  EXPECT_FALSE(LooksLikeVCard("BEGIN:VCALENDAR\r\n"));
+  EXPECT_FALSE(LooksLikeVCard(""));
+}
+
+}  // namespace
