@@ -188,3 +188,15 @@ const CaptionRow* FindMainWindowCaption(std::string_view component) {
 }
 
 std::span<const CaptionRow> PreferencesCaptions() { return kPreferencesCaptions; }
+
+std::span<const CaptionRow> ExchangeCaptions() {
+  static const CaptionRow kRows[] = {
+      {"PopImport1",
+       "&Importar...",
+       {"&Importar...", "&Import...", "&Importar...", "&Importer..."}},
+      {"PopExport1",
+       "&Exportar...",
+       {"&Exportar...", "&Export...", "&Exportar...", "&Exporter..."}},
+  };
+  return kRows;
+}

@@ -46,6 +46,8 @@ std::span<const CaptionRow> MainWindowCaptions();
 // The preferences dialog's table, one row per component as above; the row
 // "Form4" is the dialog's own window caption.
 std::span<const CaptionRow> PreferencesCaptions();
+// The main window's import and export menu items.
+std::span<const CaptionRow> ExchangeCaptions();
 
 // The row of one component of a table by its object name, or nullptr when it
 // has none.

@@ -62,6 +62,7 @@ TForm1::TForm1(Platform& platform, QWidget* parent)
   ConnectEditMenu();
   ConnectCommands();
   ConnectOutput();
+  ConnectExchange();
 
   // The window sees every key before its controls do.
   new KeyPreview(
@@ -173,6 +174,7 @@ void TForm1::Main_Language() {
   const TIniFile ini(Settings::FileName(programDir_), platform_.files);
   if (const auto language = LanguageFromSetting(Settings::ReadText(ini, Settings::Language))) {
     ApplyCaptions(*this, MainWindowCaptions(), *language);
+    ApplyCaptions(*this, ExchangeCaptions(), *language);
     MessageTable = MessagesFor(*language);
   }
   for (int m = 0; m < 12; ++m) MonthButtons[m]->setText(platform_.locale.shortMonthNames.value(m));

@@ -107,6 +107,10 @@ class TForm1 : public QWidget {
   void PopPrinter2Click();
   void PopMemory2Click();
 
+  // The book in and out of the formats other programs read.
+  void PopImport1Click();
+  void PopExport1Click();
+
   TContactFile& ContactFile() { return *file_; }
   const QString& ProgramDir() const { return programDir_; }
   const DatePattern& BirthdayPattern() const { return datePattern_; }
@@ -141,6 +145,9 @@ class TForm1 : public QWidget {
   void ConnectEditMenu();
   void ConnectCommands();
   void ConnectOutput();
+  void ConnectExchange();
+  struct ExchangeSettings CurrentExchangeSettings() const;
+  void ShowReport(const QString& caption, const QString& report);
   // The sort by name that print and copy run first, with the reload after it
   // whether it succeeded or not.
   void SortAndReload();

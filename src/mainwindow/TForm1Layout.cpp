@@ -120,6 +120,9 @@ void TForm1::BuildMenus() {
           [this] { PopAbout1Click(); });
   connect(item(PopupMenu1, "PopExit1", "E&xit"), &QAction::triggered, this,
           [this] { Button_end2Click(); });
+  separator(PopupMenu1, "PopSep2");
+  item(PopupMenu1, "PopImport1", "&Importar...");
+  item(PopupMenu1, "PopExport1", "&Exportar...");
 
   PopupMenu2 = new QMenu(this);
   PopupMenu2->setObjectName(QStringLiteral("PopupMenu2"));

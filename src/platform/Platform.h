@@ -6,6 +6,7 @@
 #include "platform/core/LocaleInfo.h"
 
 class Clipboard;
+class FileDialogs;
 class FileOps;
 class MessageBoxes;
 class ModalRunner;
@@ -25,6 +26,7 @@ struct Platform {
   SerialPort& serial;
   Printer& printer;
   Clipboard& clipboard;
+  FileDialogs& fileDialogs;
   FileOps& files;
   const Clock& clock;
   LocaleInfo locale;

@@ -54,6 +54,7 @@ class MainWindowTest : public ::testing::Test {
   RecordingSerialPort& serial = doubles.serial;
   RecordingPrinter& printer = doubles.printer;
   RecordingClipboard& clipboard = doubles.clipboard;
+  ScriptedFileDialogs& fileDialogs = doubles.fileDialogs;
   FileOps*& files = doubles.files;
   FixedClock& clock = doubles.clock;
   LocaleInfo& locale = doubles.locale;

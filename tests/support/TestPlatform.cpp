@@ -20,6 +20,7 @@ Platform TestPlatform::MakePlatform() {
                   .serial = serial,
                   .printer = printer,
                   .clipboard = clipboard,
+                  .fileDialogs = fileDialogs,
                   .files = *files,
                   .clock = clock,
                   .locale = locale,

@@ -12,6 +12,7 @@
 #include "support/RecordingPrinter.h"
 #include "support/RecordingSerialPort.h"
 #include "support/RecordingShellOpen.h"
+#include "support/ScriptedFileDialogs.h"
 #include "support/ScriptedMessageBoxes.h"
 #include "support/ScriptedModalRunner.h"
 
@@ -45,6 +46,7 @@ class TestPlatform {
   RecordingSerialPort serial;
   RecordingPrinter printer;
   RecordingClipboard clipboard;
+  ScriptedFileDialogs fileDialogs;
   FileOps* files = &SystemFileOps();
   FixedClock clock{QDate(2026, 12, 24)};
   LocaleInfo locale = EnglishLocale();

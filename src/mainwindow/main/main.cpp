@@ -3,8 +3,9 @@
 #include <cstring>
 
 #include "mainwindow/KadrelWindows.h"
-#include "platform/Clipboard.h"
 #include "mainwindow/main/CommandLine.h"
+#include "platform/Clipboard.h"
+#include "platform/FileDialogs.h"
 #include "platform/MessageBoxes.h"
 #include "platform/ModalRunner.h"
 #include "platform/Printer.h"
@@ -40,6 +41,7 @@ int main(int argc, char** argv) {
   PosixSerialPort serial;
   QtPrinter printer;
   QtClipboard clipboard;
+  QtFileDialogs fileDialogs;
   SystemClock clock;
   Platform platform{.messages = messages,
                     .modal = modal,
@@ -47,6 +49,7 @@ int main(int argc, char** argv) {
                     .serial = serial,
                     .printer = printer,
                     .clipboard = clipboard,
+                    .fileDialogs = fileDialogs,
                     .files = SystemFileOps(),
                     .clock = clock,
                     .locale = LocaleInfo::FromSystem(),
