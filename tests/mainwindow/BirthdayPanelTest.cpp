@@ -10,14 +10,7 @@ namespace {
 
 class BirthdayPanelTest : public MainWindowTest {
  protected:
-  TForm1& StartShown(const std::vector<RawContact>& book) {
-    WriteRawFile(DataFile(), book);
-    TForm1& form = Start();
-    form.show();
-    QApplication::setActiveWindow(&form);
-    boxes.shown.clear();
-    return form;
-  }
+  TForm1& StartShown(const std::vector<RawContact>& book) { return StartShownWith(book); }
   TForm3& Dialog() { return *windows->form3; }
   QStringList DialogLines() {
     QStringList lines;

@@ -15,14 +15,7 @@ using Log = std::vector<std::string>;
 
 class DialFromWindowTest : public MainWindowTest {
  protected:
-  TForm1& StartShown(const std::vector<RawContact>& book) {
-    WriteRawFile(DataFile(), book);
-    TForm1& form = Start();
-    form.show();
-    QApplication::setActiveWindow(&form);
-    boxes.shown.clear();
-    return form;
-  }
+  TForm1& StartShown(const std::vector<RawContact>& book) { return StartShownWith(book); }
 
   int RowOf(const std::string& name) {
     const QString start = QString::fromStdString(name) + QLatin1Char('\t');

@@ -15,11 +15,7 @@ namespace {
 class FailedWriteTest : public MainWindowTest {
  protected:
   TForm1& StartShown(const std::vector<RawContact>& book) {
-    WriteRawFile(DataFile(), book);
-    TForm1& form = Start();
-    form.show();
-    QApplication::setActiveWindow(&form);
-    boxes.shown.clear();
+    TForm1& form = StartShownWith(book);
     // What the window says while the error box is up.
     boxes.onShow = [this](const MessageRequest& request) {
       if (request.icon != MsgIcon::Error) return;
@@ -28,26 +24,6 @@ class FailedWriteTest : public MainWindowTest {
       atError.records = static_cast<int>(QFileInfo(DataFile()).size() / 284);
     };
     return form;
-  }
-
-  // The names of the file's records, in file order.
-  QStringList NamesOnDisk() const {
-    const QByteArray bytes = ReadWholeFile(DataFile());
-    QStringList names;
-    for (qsizetype at = 0; at + 284 <= bytes.size(); at += 284)
-      names << QString::fromLatin1(bytes.mid(at + 1, static_cast<uchar>(bytes[at])));
-    return names;
-  }
-
-  // Each line's name against the record its number points at.
-  void ExpectLinesMatchTheFile() {
-    const QStringList onDisk = NamesOnDisk();
-    ASSERT_EQ(Form().ListBox1->Count(), onDisk.size());
-    for (int row = 0; row < Form().ListBox1->Count(); ++row) {
-      const ListLine& line = Form().ListBox1->Lines()->Line(row);
-      ASSERT_LT(line.record, onDisk.size());
-      EXPECT_EQ(line.text.section(QLatin1Char('\t'), 0, 0), onDisk[line.record]) << "row " << row;
-    }
   }
 
   // Deletes the contact of that row, answering OK to the question.

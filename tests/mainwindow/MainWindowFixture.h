@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QDir>
 #include <QLabel>
@@ -34,6 +35,37 @@ class MainWindowTest : public ::testing::Test {
     return *windows->form1;
   }
   TForm1& Form() { return *windows->form1; }
+
+  // The book written byte by byte, the windows started and the main window
+  // shown and active, the boxes of the start forgotten.
+  TForm1& StartShownWith(const std::vector<RawContact>& book) {
+    WriteRawFile(DataFile(), book);
+    TForm1& form = Start();
+    form.show();
+    QApplication::setActiveWindow(&form);
+    boxes.shown.clear();
+    return form;
+  }
+
+  // The names of the data file's records, in file order.
+  QStringList NamesOnDisk() const {
+    const QByteArray bytes = ReadWholeFile(DataFile());
+    QStringList names;
+    for (qsizetype at = 0; at + 284 <= bytes.size(); at += 284)
+      names << QString::fromLatin1(bytes.mid(at + 1, static_cast<uchar>(bytes[at])));
+    return names;
+  }
+
+  // Each line of the contact list against the record its number points at.
+  void ExpectLinesMatchTheFile() {
+    const QStringList onDisk = NamesOnDisk();
+    ASSERT_EQ(Form().ListBox1->Count(), onDisk.size());
+    for (int row = 0; row < Form().ListBox1->Count(); ++row) {
+      const ListLine& line = Form().ListBox1->Lines()->Line(row);
+      ASSERT_LT(line.record, onDisk.size());
+      EXPECT_EQ(line.text.section(QLatin1Char('\t'), 0, 0), onDisk[line.record]) << "row " << row;
+    }
+  }
 
   template <typename T>
   T* Find(const char* name) {

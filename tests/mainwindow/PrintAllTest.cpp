@@ -30,39 +30,12 @@ const std::vector<RawContact> kBook{
 
 class PrintAllTest : public MainWindowTest {
  protected:
-  TForm1& StartShown(const std::vector<RawContact>& book) {
-    WriteRawFile(DataFile(), book);
-    TForm1& form = Start();
-    form.show();
-    QApplication::setActiveWindow(&form);
-    boxes.shown.clear();
-    return form;
-  }
+  TForm1& StartShown(const std::vector<RawContact>& book) { return StartShownWith(book); }
 
   QAction* Item(const char* name) {
     QAction* action = Find<QAction>(name);
     EXPECT_NE(action, nullptr) << name;
     return action;
-  }
-
-  // The names of the file's records, in file order.
-  QStringList NamesOnDisk() const {
-    const QByteArray bytes = ReadWholeFile(DataFile());
-    QStringList names;
-    for (qsizetype at = 0; at + 284 <= bytes.size(); at += 284)
-      names << QString::fromLatin1(bytes.mid(at + 1, static_cast<uchar>(bytes[at])));
-    return names;
-  }
-
-  // Each line's name against the record its number points at.
-  void ExpectLinesMatchTheFile() {
-    const QStringList onDisk = NamesOnDisk();
-    ASSERT_EQ(Form().ListBox1->Count(), onDisk.size());
-    for (int row = 0; row < Form().ListBox1->Count(); ++row) {
-      const ListLine& line = Form().ListBox1->Lines()->Line(row);
-      ASSERT_LT(line.record, onDisk.size());
-      EXPECT_EQ(line.text.section(QLatin1Char('\t'), 0, 0), onDisk[line.record]) << "row " << row;
-    }
   }
 
   // Where the choice menu opened, closing it again; nullopt when it did not.

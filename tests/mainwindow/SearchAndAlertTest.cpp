@@ -10,14 +10,7 @@ namespace {
 
 class SearchTest : public MainWindowTest {
  protected:
-  TForm1& StartShown(const std::vector<RawContact>& book) {
-    WriteRawFile(DataFile(), book);
-    TForm1& form = Start();
-    form.show();
-    QApplication::setActiveWindow(&form);
-    boxes.shown.clear();
-    return form;
-  }
+  TForm1& StartShown(const std::vector<RawContact>& book) { return StartShownWith(book); }
   void Search(const QString& text) {
     Form().Edit1->setText(text);
     Form().Button_search->click();
