@@ -18,7 +18,7 @@ Platform TestPlatform::MakePlatform() {
                   .modal = modal,
                   .shell = shell,
                   .serial = serial,
-                  .printer = printer,
+                  .printer = realPrinter ? *realPrinter : printer,
                   .clipboard = clipboard,
                   .fileDialogs = fileDialogs,
                   .files = *files,

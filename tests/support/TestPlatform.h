@@ -45,6 +45,8 @@ class TestPlatform {
   RecordingShellOpen shell;
   RecordingSerialPort serial;
   RecordingPrinter printer;
+  // When set, the windows print through this one instead of the recorder.
+  Printer* realPrinter = nullptr;
   RecordingClipboard clipboard;
   ScriptedFileDialogs fileDialogs;
   FileOps* files = &SystemFileOps();
