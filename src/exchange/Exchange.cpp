@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <QSaveFile>
+#include <span>
 
 #include "exchange/Csv.h"
 #include "exchange/ImportCheck.h"
@@ -139,24 +140,22 @@ ExchangeResult ImportBook(const QString& filePath, TContactFile& book,
   result.file = filePath;
   result.book = book.FileName();
   try {
-    std::string text = AsUtf8(ReadFile(filePath), result.readAsWindows1252);
-    const bool vCard = LooksLikeVCard(text);
-    const ForeignBook read = vCard ? ReadVCards(std::move(text)) : ReadCsv(std::move(text));
+    const std::string text = AsUtf8(ReadFile(filePath), result.readAsWindows1252);
+    ImportedContacts read = ReadImport(text, settings);
     if (!read.error.empty()) {
       throw AppError(
           QStringLiteral("Cannot import %1: %2").arg(filePath, QString::fromStdString(read.error)));
     }
-    result.total = static_cast<int>(read.contacts.size());
-    const std::vector<TContactRecord> records =
-        CheckContacts(read.contacts, settings, result.contacts);
-    if (!records.empty()) {
+    result.total = read.total;
+    result.contacts = std::move(read.notes);
+    if (!read.records.empty()) {
       try {
         book.CreateIfMissing();
       } catch (const UnconfirmedError&) {
         // The file is there; the append below syncs the folder again.
       }
-      result.written = static_cast<int>(records.size());
-      book.AppendAll(records);
+      result.written = static_cast<int>(read.records.size());
+      book.AppendAll(read.records);
     }
   } catch (const UnconfirmedError& error) {
     // The contacts are in the book; only the folder's sync is in doubt.
@@ -174,6 +173,21 @@ ExchangeResult ImportBook(const QString& filePath, const QString& bookDir,
                           const ExchangeSettings& settings) {
   TContactFile book(bookDir);
   return ImportBook(filePath, book, settings);
+}
+
+ImportedContacts ReadImport(std::string_view utf8, const ExchangeSettings& settings,
+                            std::size_t parts) {
+  ImportedContacts imported;
+  const std::vector<ForeignPart> read = LooksLikeVCard(utf8)
+                                            ? ReadVCardParts(utf8, parts)
+                                            : ReadCsvParts(utf8, imported.error, parts);
+  std::vector<std::span<const ForeignContact>> contacts;
+  for (const ForeignPart& part : read) {
+    contacts.emplace_back(part.contacts);
+    imported.total += static_cast<int>(part.contacts.size());
+  }
+  imported.records = CheckContacts(contacts, settings, imported.notes);
+  return imported;
 }
 
 ExchangeSettings SystemExchangeSettings() {
