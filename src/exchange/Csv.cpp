@@ -3,6 +3,7 @@
 #include <QString>
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstdio>
 #include <cstring>
 
@@ -394,7 +395,7 @@ struct CsvLayout {
 // The rows of [from, stopAt), as PartReader reads them.
 ForeignPart ReadRows(std::string_view text, const CsvLayout& layout, std::size_t from,
                      std::size_t stopAt) {
-  ForeignPart part;
+  ForeignPart part(stopAt > from ? stopAt - from : 0);
   const ColumnMap& map = layout.map;
   CsvReader reader(text, part.kept, layout.delimiter, from);
   std::vector<std::string_view> fields;
@@ -425,6 +426,21 @@ ForeignPart ReadRows(std::string_view text, const CsvLayout& layout, std::size_t
   return part;
 }
 
+// Eight bytes at a time: a byte that is a quote is the one whose bits all
+// clear when compared with a quote's.
+std::size_t CountQuotes(std::string_view text) {
+  constexpr std::uint64_t kLows = 0x7F7F7F7F7F7F7F7Full;
+  std::size_t count = 0;
+  std::size_t i = 0;
+  for (; i + 8 <= text.size(); i += 8) {
+    std::uint64_t w;
+    std::memcpy(&w, text.data() + i, 8);
+    const std::uint64_t x = w ^ (kOnes * '"');
+    count += static_cast<std::size_t>(std::popcount(~(((x & kLows) + kLows) | x | kLows)));
+  }
+  return count + static_cast<std::size_t>(std::count(text.begin() + i, text.end(), '"'));
+}
+
 // Where rows are likely to start, for `parts` parts of [begin, end): after a
 // line break that an even number of quotes comes before, as one that ends a
 // row does in RFC 4180 text. Counting the quotes is the only pass over the
@@ -435,8 +451,7 @@ std::vector<std::size_t> GuessRowStarts(std::string_view text, std::size_t begin
   const auto nominal = [&](std::size_t k) { return begin + size * k / parts; };
   std::vector<std::size_t> quotes(parts);
   SideBySide(parts, [&](std::size_t k) {
-    quotes[k] = static_cast<std::size_t>(
-        std::count(text.begin() + nominal(k), text.begin() + nominal(k + 1), '"'));
+    quotes[k] = CountQuotes(text.substr(nominal(k), nominal(k + 1) - nominal(k)));
   });
   std::vector<std::size_t> starts{begin};
   bool quoted = false;

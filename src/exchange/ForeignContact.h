@@ -40,6 +40,11 @@ class KeptValues {
 // and lines count from the stretch's start until ReadInParts puts them in the
 // whole input's terms.
 struct ForeignPart {
+  // Room for the contacts of `bytes` of text: most files take far more than
+  // 64 bytes a contact, so the vector seldom grows, and the pages of room
+  // never used are never touched.
+  explicit ForeignPart(std::size_t bytes = 0) { contacts.reserve(bytes / 64); }
+
   std::vector<ForeignContact> contacts;
   KeptValues kept;
   // Where the reading stopped: the start of the first record at or after

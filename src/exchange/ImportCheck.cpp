@@ -109,11 +109,10 @@ void FlattenLines(std::string_view text, std::string& out) {
 // `out` untouched, when they have that form already.
 bool LineBreaksAsCrLf(std::string_view text, std::string& out) {
   bool alone = false;
-  for (std::size_t i = text.find_first_of("\r\n"); i != std::string_view::npos && !alone;
-       i = text.find_first_of("\r\n", i + 1)) {
+  for (std::size_t i = 0; i < text.size() && !alone; ++i) {
     if (text[i] == '\n') {
       alone = true;
-    } else {
+    } else if (text[i] == '\r') {
       alone = i + 1 == text.size() || text[i + 1] != '\n';
       ++i;
     }

@@ -310,7 +310,7 @@ namespace {
 // The cards of [from, stopAt), as PartReader reads them: a part stops only
 // between cards, never inside one.
 ForeignPart ReadCards(std::string_view text, std::size_t from, std::size_t stopAt) {
-  ForeignPart part;
+  ForeignPart part(stopAt > from ? stopAt - from : 0);
   ContentLineReader lines(text, from);
   CardReader reader(text, part.kept);
   ContentLine line;

@@ -10,6 +10,7 @@
 #include "ExchangeFixtures.h"
 #include "exchange/Csv.h"
 #include "exchange/Exchange.h"
+#include "exchange/Utf8Text.h"
 #include "exchange/VCard.h"
 
 namespace {
@@ -155,6 +156,85 @@ TEST(ImportParts, CsvReadInPartsGivesWhatOneReadingGives) {
   ASSERT_GT(ReadCsvParts(text, error, 64).size(), 32u) << "the parts were never split";
   for (const std::size_t parts : {2u, 3u, 7u, 16u, 64u, 500u})
     ExpectSameInAnyNumberOfParts(text, parts);
+}
+
+TEST(ImportParts, Utf8IsToldInPartsAsInOnePass) {
+  std::mt19937 random(3);
+  const std::string characters[] = {"a", "\xC3\xA9", "\xE2\x82\xAC", "\xF0\x9F\x98\x80"};
+  // Cut short, a continuation alone, overlong, a surrogate, past Unicode, and
+  // more continuations than any character has.
+  const std::string broken[] = {"\xC3",
+                                "\x80",
+                                "\xE2\x82",
+                                "\xC0\xAF",
+                                "\xED\xA0\x80",
+                                "\xF4\x90\x80\x80",
+                                "\x80\x80\x80\x80\x80"};
+  int valid = 0;
+  for (int round = 0; round < 120; ++round) {
+    std::string text;
+    for (int i = 0; i < 60; ++i) text += characters[random() % std::size(characters)];
+    if (round % 2 == 1) text.insert(random() % text.size(), broken[random() % std::size(broken)]);
+    const bool whole = IsValidUtf8(text);
+    valid += whole;
+    for (const std::size_t parts : {2u, 3u, 7u, 19u})
+      ASSERT_EQ(IsValidUtf8(text, parts), whole)
+          << parts << " parts of " << testing::PrintToString(text);
+  }
+  // Every text without a broken piece, and few with one.
+  EXPECT_GE(valid, 60);
+  EXPECT_LT(valid, 80);
+}
+
+// Some megabytes of cards whose lines are long and full of characters of
+// more than one byte, so that the file is read, and its text checked, in
+// parts whose borders fall inside characters.
+std::string LargeVCards() {
+  std::string pad = "X-PAD:";
+  for (int i = 0; i < 400; ++i) pad += "\xC3\xA9\xE2\x82\xAC";
+  pad += "\r\n";
+  std::string text;
+  for (int i = 0; i < 1700; ++i) {
+    const std::string n = std::to_string(i);
+    text += "BEGIN:VCARD\r\nVERSION:4.0\r\n";
+    if (i % 11 != 0) text += "FN:Zo\xC3\xAB " + n + (i % 7 == 0 ? " \xCE\xA9" : "") + "\r\n";
+    text += pad + "NOTE:\xE2\x82\xAC " + n + "\r\nEND:VCARD\r\n";
+  }
+  return text;
+}
+
+TEST(ImportParts, ALargeFileIsReadAndCheckedInPartsAsAWhole) {
+  const std::string text = LargeVCards();
+  // One byte that is no UTF-8 near the end makes the whole file Windows-1252.
+  const std::string old =
+      text.substr(0, text.size() - 100) + "\xE9" + text.substr(text.size() - 100);
+  struct Case {
+    const char* what;
+    std::string file;
+    std::string utf8;  // what it is read as
+    bool windows1252;
+  } const cases[] = {
+      {"UTF-8 with a byte order mark", "\xEF\xBB\xBF" + text, text, false},
+      {"Windows-1252", old, Windows1252ToUtf8(old), true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    BookFolder book;
+    book.Write({});
+    const QString file = book.File(QStringLiteral("large.vcf"));
+    WriteAll(file, QByteArray::fromStdString(c.file));
+    const ExchangeResult result = ImportBook(file, book.Dir(), DayFirst());
+    const ImportedContacts expected = ReadImport(c.utf8, DayFirst(), 1);
+    ASSERT_TRUE(result.error.isEmpty()) << result.error.toStdString();
+    EXPECT_EQ(result.readAsWindows1252, c.windows1252);
+    EXPECT_EQ(result.total, expected.total);
+    EXPECT_TRUE(book.Records() == expected.records);
+    ImportedContacts imported;
+    imported.total = result.total;
+    imported.records = book.Records();
+    imported.notes = result.contacts;
+    EXPECT_EQ(ReportOf(imported), ReportOf(expected));
+  }
 }
 
 }  // namespace
