@@ -212,7 +212,9 @@ bool ContentLineReader::PeekContinuation() const {
 
 bool ContentLineReader::Next(ContentLine& out) {
   std::string_view physical;
+  std::size_t offset = 0;
   do {
+    offset = pos_;
     if (!NextPhysical(physical)) return false;
   } while (physical.empty());
   const int start = lineNumber_;
@@ -230,6 +232,7 @@ bool ContentLineReader::Next(ContentLine& out) {
   out.encoding.clear();
   out.charset.clear();
   out.line = start;
+  out.offset = offset;
   std::size_t nameEnd = 0;
   while (nameEnd < whole.size() && whole[nameEnd] != ';' && whole[nameEnd] != ':') ++nameEnd;
   std::string_view name = whole.substr(0, nameEnd);

@@ -44,22 +44,27 @@ struct ContentLine {
   std::string charset;     // CHARSET as written
   std::string_view value;  // as written, still escaped (or encoded)
   int line = 0;            // the physical line it starts on
+  std::size_t offset = 0;  // where in the text that line starts
 };
 
-// Reads unfolded content lines from text whose lines end with CR LF or LF.
+// Reads unfolded content lines from text whose lines end with CR LF or LF,
+// from the line that starts at `from`, which is line 1.
 // A value in quoted-printable that ends with '=' goes on on the next line, as
 // vCard 2.1 folds them.
 class ContentLineReader {
  public:
-  explicit ContentLineReader(std::string_view text) : text_(text) {}
+  explicit ContentLineReader(std::string_view text, std::size_t from = 0)
+      : text_(text), pos_(from) {}
   bool Next(ContentLine& out);
+  // The physical lines read so far.
+  int LinesRead() const { return lineNumber_; }
 
  private:
   bool NextPhysical(std::string_view& line);
   bool PeekContinuation() const;
 
   std::string_view text_;
-  std::size_t pos_ = 0;
+  std::size_t pos_;
   int lineNumber_ = 0;
   std::string logical_;
   std::string joined_;

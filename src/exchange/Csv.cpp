@@ -3,9 +3,11 @@
 #include <QString>
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstdio>
 #include <cstring>
 
+#include "exchange/SideBySide.h"
 #include "exchange/Utf8Text.h"
 #include "platform/core/TextCodec.h"
 
@@ -125,13 +127,18 @@ ColumnMap MapHeader(const std::vector<std::string_view>& header) {
   return map;
 }
 
-// Reads records of RFC 4180 text, leniently: LF or CR alone also end a
-// record, a quote inside an unquoted field is taken as it is. The fields are
-// views of the book's text; only one with a doubled quote is made anew.
+// Reads records of RFC 4180 text, from the one that starts at `from`, which
+// is on line 1, leniently: LF or CR alone also end a record, a quote inside
+// an unquoted field is taken as it is. The fields are views of the text; only
+// one with a doubled quote is made anew, and kept.
 class CsvReader {
  public:
-  CsvReader(ForeignBook& book, char delimiter)
-      : book_(book), text_(book.Text()), delimiter_(delimiter) {}
+  CsvReader(std::string_view text, KeptValues& kept, char delimiter, std::size_t from = 0)
+      : kept_(kept), text_(text), delimiter_(delimiter), pos_(from) {}
+
+  // Where the next record starts, and its line.
+  std::size_t Position() const { return pos_; }
+  int Line() const { return line_; }
 
   // False at the end of the text. `line` is where the record starts.
   bool Next(std::vector<std::string_view>& fields, int& line, bool& unterminated) {
@@ -184,7 +191,7 @@ class CsvReader {
       }
       if (copied) built.append(part);
       if (quote == std::string_view::npos) {
-        fields.push_back(copied ? book_.Keep(std::move(built)) : text_.substr(start));
+        fields.push_back(copied ? kept_.Keep(built) : text_.substr(start));
         return false;
       }
       ++pos_;
@@ -197,17 +204,17 @@ class CsvReader {
       } else {
         if (!copied) built.assign(text_.substr(start, quote - start));
         built.append(text_.substr(pos_, after - pos_));
-        fields.push_back(book_.Keep(std::move(built)));
+        fields.push_back(kept_.Keep(built));
       }
       pos_ = after;
       return true;
     }
   }
 
-  ForeignBook& book_;
+  KeptValues& kept_;
   std::string_view text_;
   char delimiter_;
-  std::size_t pos_ = 0;
+  std::size_t pos_;
   int line_ = 1;
 };
 
@@ -376,29 +383,33 @@ void CsvWriter::Add(const TContactRecord& r, std::string& out) {
   out += "\r\n";
 }
 
-ForeignBook ReadCsv(std::string utf8) {
-  ForeignBook book(std::move(utf8));
-  CsvReader reader(book, Delimiter(book.Text()));
+namespace {
+
+// What the header row says about the rows after it.
+struct CsvLayout {
+  char delimiter = ',';
+  ColumnMap map;
+  bool hasBirthdayParts = false;
+};
+
+// The rows of [from, stopAt), as PartReader reads them.
+ForeignPart ReadRows(std::string_view text, const CsvLayout& layout, std::size_t from,
+                     std::size_t stopAt) {
+  ForeignPart part(stopAt > from ? stopAt - from : 0);
+  const ColumnMap& map = layout.map;
+  CsvReader reader(text, part.kept, layout.delimiter, from);
   std::vector<std::string_view> fields;
   int line = 0;
   bool unterminated = false;
-  if (!reader.Next(fields, line, unterminated)) return book;
-  const ColumnMap map = MapHeader(fields);
-  if (map[kName].empty() && map[kFirst].empty() && map[kLast].empty()) {
-    book.error = "its first line is no header row with a column for the name";
-    return book;
-  }
-  const bool hasBirthdayParts =
-      !map[kBirthYear].empty() || !map[kBirthMonth].empty() || !map[kBirthDay].empty();
   int position = 0;
-  while (reader.Next(fields, line, unterminated)) {
+  while (reader.Position() < stopAt && reader.Next(fields, line, unterminated)) {
     if (IsBlankRow(fields) && !unterminated) continue;
-    ForeignContact& c = book.contacts.emplace_back();
+    ForeignContact& c = part.contacts.emplace_back();
     c.position = ++position;
     c.line = line;
     c.incomplete = unterminated;
     c.name = Take(fields, map[kName], ContactField::Name, nullptr);
-    if (c.name.empty()) c.name = book.Keep(JoinedName(fields, map));
+    if (c.name.empty()) c.name = part.kept.Keep(JoinedName(fields, map));
     c.address = Take(fields, map[kAddress], ContactField::Address, &c.notes_);
     c.city = Take(fields, map[kCity], ContactField::City, &c.notes_);
     c.phone = Take(fields, map[kPhone], ContactField::Phone, &c.notes_);
@@ -406,9 +417,85 @@ ForeignBook ReadCsv(std::string utf8) {
     c.mobile = Take(fields, map[kMobile], ContactField::Mobile, &c.notes_);
     c.email = Take(fields, map[kEmail], ContactField::Email, &c.notes_);
     c.birthday = Take(fields, map[kBirthday], ContactField::Birthday, nullptr);
-    if (c.birthday.empty() && hasBirthdayParts)
-      c.birthday = book.Keep(BirthdayFromParts(fields, map));
+    if (c.birthday.empty() && layout.hasBirthdayParts)
+      c.birthday = part.kept.Keep(BirthdayFromParts(fields, map));
     c.notes = Take(fields, map[kNotes], ContactField::Notes, &c.notes_);
   }
+  part.stop = reader.Position();
+  part.stopLine = reader.Line();
+  return part;
+}
+
+// Eight bytes at a time: a byte that is a quote is the one whose bits all
+// clear when compared with a quote's.
+std::size_t CountQuotes(std::string_view text) {
+  constexpr std::uint64_t kLows = 0x7F7F7F7F7F7F7F7Full;
+  std::size_t count = 0;
+  std::size_t i = 0;
+  for (; i + 8 <= text.size(); i += 8) {
+    std::uint64_t w;
+    std::memcpy(&w, text.data() + i, 8);
+    const std::uint64_t x = w ^ (kOnes * '"');
+    count += static_cast<std::size_t>(std::popcount(~(((x & kLows) + kLows) | x | kLows)));
+  }
+  return count + static_cast<std::size_t>(std::count(text.begin() + i, text.end(), '"'));
+}
+
+// Where rows are likely to start, for `parts` parts of [begin, end): after a
+// line break that an even number of quotes comes before, as one that ends a
+// row does in RFC 4180 text. Counting the quotes is the only pass over the
+// whole text, and it too goes side by side.
+std::vector<std::size_t> GuessRowStarts(std::string_view text, std::size_t begin,
+                                        std::size_t parts) {
+  const std::size_t size = text.size() - begin;
+  const auto nominal = [&](std::size_t k) { return begin + size * k / parts; };
+  std::vector<std::size_t> quotes(parts);
+  SideBySide(parts, [&](std::size_t k) {
+    quotes[k] = CountQuotes(text.substr(nominal(k), nominal(k + 1) - nominal(k)));
+  });
+  std::vector<std::size_t> starts{begin};
+  bool quoted = false;
+  for (std::size_t k = 1; k < parts; ++k) {
+    quoted = quoted != (quotes[k - 1] % 2 == 1);
+    bool inside = quoted;
+    std::size_t at = nominal(k);
+    for (; at < text.size() && (inside || text[at] != '\n'); ++at)
+      if (text[at] == '"') inside = !inside;
+    if (at + 1 < text.size() && at + 1 > starts.back()) starts.push_back(at + 1);
+  }
+  return starts;
+}
+
+}  // namespace
+
+std::vector<ForeignPart> ReadCsvParts(std::string_view utf8, std::string& error,
+                                      std::size_t parts) {
+  constexpr std::size_t kPartBytes = 1 << 20;
+  CsvLayout layout;
+  layout.delimiter = Delimiter(utf8);
+  KeptValues headerKept;
+  CsvReader header(utf8, headerKept, layout.delimiter);
+  std::vector<std::string_view> fields;
+  int line = 0;
+  bool unterminated = false;
+  if (!header.Next(fields, line, unterminated)) return {};
+  layout.map = MapHeader(fields);
+  const ColumnMap& map = layout.map;
+  if (map[kName].empty() && map[kFirst].empty() && map[kLast].empty()) {
+    error = "its first line is no header row with a column for the name";
+    return {};
+  }
+  layout.hasBirthdayParts =
+      !map[kBirthYear].empty() || !map[kBirthMonth].empty() || !map[kBirthDay].empty();
+  const std::size_t begin = header.Position();
+  if (parts == 0) parts = PartsFor(utf8.size() - begin, kPartBytes);
+  return ReadInParts(
+      GuessRowStarts(utf8, begin, parts), utf8.size(), header.Line(),
+      [&](std::size_t from, std::size_t stopAt) { return ReadRows(utf8, layout, from, stopAt); });
+}
+
+ForeignBook ReadCsv(std::string utf8) {
+  ForeignBook book(std::move(utf8));
+  book.Take(ReadCsvParts(book.Text(), book.error));
   return book;
 }

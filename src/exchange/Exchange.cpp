@@ -2,12 +2,18 @@
 
 #include <QFile>
 #include <QSaveFile>
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <span>
 
 #include "exchange/Csv.h"
 #include "exchange/ImportCheck.h"
+#include "exchange/SideBySide.h"
 #include "exchange/Utf8Text.h"
 #include "exchange/VCard.h"
 #include "platform/core/AppError.h"
+#include "platform/core/FileOps.h"
 #include "platform/core/LocaleInfo.h"
 #include "store/TContactFile.h"
 
@@ -57,19 +63,43 @@ class ExportFile {
   std::string text_;
 };
 
-std::string ReadFile(const QString& filePath) {
+// A large file is read in parts side by side: the pages of a new buffer that
+// size cost more to fault in than to fill, and each part faults in its own.
+QByteArray ReadFile(const QString& filePath) {
+  constexpr std::size_t kPartBytes = 1 << 20;
   QFile file(filePath);
-  const auto fail = [&] {
-    throw AppError(QStringLiteral("Cannot read %1: %2").arg(filePath, file.errorString()));
+  const auto fail = [&](const QString& why) {
+    throw AppError(QStringLiteral("Cannot read %1: %2").arg(filePath, why));
   };
-  if (!file.open(QIODevice::ReadOnly)) fail();
+  if (!file.open(QIODevice::ReadOnly)) fail(file.errorString());
   if (file.isSequential()) {
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError) fail();
-    return bytes.toStdString();
+    QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError) fail(file.errorString());
+    return bytes;
   }
-  std::string bytes(static_cast<std::size_t>(file.size()), '\0');
-  if (file.read(bytes.data(), file.size()) != file.size()) fail();
+  const qint64 size = file.size();
+  QByteArray bytes(size, Qt::Uninitialized);
+  char* const out = bytes.data();
+  const auto total = static_cast<std::size_t>(size);
+  const std::size_t parts = PartsFor(total, kPartBytes);
+  std::vector<int> errors(parts);
+  std::vector<char> shorter(parts);
+  SideBySide(parts, [&](std::size_t k) {
+    const std::size_t last = total * (k + 1) / parts;
+    for (std::size_t at = total * k / parts; at < last;) {
+      const ssize_t got =
+          SystemFileOps().pread(file.handle(), out + at, last - at, static_cast<off_t>(at));
+      if (got < 0 && errno == EINTR) continue;
+      if (got < 0) errors[k] = errno;
+      shorter[k] = got == 0;
+      if (got <= 0) return;
+      at += static_cast<std::size_t>(got);
+    }
+  });
+  for (const int error : errors)
+    if (error != 0) fail(QString::fromLocal8Bit(std::strerror(error)));
+  if (std::find(shorter.begin(), shorter.end(), 1) != shorter.end())
+    fail(QStringLiteral("the file changed while it was read"));
   return bytes;
 }
 
@@ -86,12 +116,13 @@ ExchangeKind KindOf(ExportFormat format) {
 }
 
 // The text of a file as UTF-8: without a byte order mark, and taken for
-// Windows-1252 when it is not UTF-8.
-std::string AsUtf8(std::string bytes, bool& wasWindows1252) {
-  if (bytes.rfind("\xEF\xBB\xBF", 0) == 0) bytes.erase(0, 3);
-  wasWindows1252 = !IsValidUtf8(bytes);
-  if (wasWindows1252) return Windows1252ToUtf8(bytes);
-  return bytes;
+// Windows-1252 when it is not UTF-8, then converted into `converted`.
+std::string_view AsUtf8(std::string_view bytes, std::string& converted, bool& wasWindows1252) {
+  if (bytes.starts_with("\xEF\xBB\xBF")) bytes.remove_prefix(3);
+  wasWindows1252 = !IsValidUtf8(bytes, 0);
+  if (!wasWindows1252) return bytes;
+  converted = Windows1252ToUtf8(bytes);
+  return converted;
 }
 
 }  // namespace
@@ -139,24 +170,26 @@ ExchangeResult ImportBook(const QString& filePath, TContactFile& book,
   result.file = filePath;
   result.book = book.FileName();
   try {
-    std::string text = AsUtf8(ReadFile(filePath), result.readAsWindows1252);
-    const bool vCard = LooksLikeVCard(text);
-    const ForeignBook read = vCard ? ReadVCards(std::move(text)) : ReadCsv(std::move(text));
+    const QByteArray bytes = ReadFile(filePath);
+    std::string converted;
+    ImportedContacts read = ReadImport(
+        AsUtf8(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())),
+               converted, result.readAsWindows1252),
+        settings);
     if (!read.error.empty()) {
       throw AppError(
           QStringLiteral("Cannot import %1: %2").arg(filePath, QString::fromStdString(read.error)));
     }
-    result.total = static_cast<int>(read.contacts.size());
-    const std::vector<TContactRecord> records =
-        CheckContacts(read.contacts, settings, result.contacts);
-    if (!records.empty()) {
+    result.total = read.total;
+    result.contacts = std::move(read.notes);
+    if (!read.records.empty()) {
       try {
         book.CreateIfMissing();
       } catch (const UnconfirmedError&) {
         // The file is there; the append below syncs the folder again.
       }
-      result.written = static_cast<int>(records.size());
-      book.AppendAll(records);
+      result.written = static_cast<int>(read.records.size());
+      book.AppendAll(read.records);
     }
   } catch (const UnconfirmedError& error) {
     // The contacts are in the book; only the folder's sync is in doubt.
@@ -174,6 +207,21 @@ ExchangeResult ImportBook(const QString& filePath, const QString& bookDir,
                           const ExchangeSettings& settings) {
   TContactFile book(bookDir);
   return ImportBook(filePath, book, settings);
+}
+
+ImportedContacts ReadImport(std::string_view utf8, const ExchangeSettings& settings,
+                            std::size_t parts) {
+  ImportedContacts imported;
+  const std::vector<ForeignPart> read = LooksLikeVCard(utf8)
+                                            ? ReadVCardParts(utf8, parts)
+                                            : ReadCsvParts(utf8, imported.error, parts);
+  std::vector<std::span<const ForeignContact>> contacts;
+  for (const ForeignPart& part : read) {
+    contacts.emplace_back(part.contacts);
+    imported.total += static_cast<int>(part.contacts.size());
+  }
+  imported.records = CheckContacts(contacts, settings, imported.notes);
+  return imported;
 }
 
 ExchangeSettings SystemExchangeSettings() {

@@ -1,6 +1,9 @@
 #pragma once
 
 #include <QString>
+#include <string>
+#include <string_view>
+#include <vector>
 
 #include "exchange/BookWriter.h"
 #include "exchange/ExchangeReport.h"
@@ -27,6 +30,19 @@ ExchangeResult ImportBook(const QString& filePath, TContactFile& book,
                           const ExchangeSettings& settings);
 ExchangeResult ImportBook(const QString& filePath, const QString& bookDir,
                           const ExchangeSettings& settings);
+
+// What an import takes from a file's text before anything is written.
+struct ImportedContacts {
+  int total = 0;                        // contacts read
+  std::vector<TContactRecord> records;  // to append, in input order
+  std::vector<ContactNotes> notes;      // every contact rejected or changed
+  std::string error;                    // why the text is not one an import reads
+};
+// Reads vCard or CSV text (told apart by its content) and checks what it
+// holds, in `parts` parts side by side (0: as many as its size and the
+// machine make worth while). Any number of parts gives the same.
+ImportedContacts ReadImport(std::string_view utf8, const ExchangeSettings& settings,
+                            std::size_t parts = 0);
 
 // The user's date pattern (from the locale, as the window takes it), today's
 // date and the time now.

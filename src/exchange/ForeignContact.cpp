@@ -2,8 +2,9 @@
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 
-std::string_view ForeignBook::Keep(std::string_view value) {
+std::string_view KeptValues::Keep(std::string_view value) {
   constexpr std::size_t kBlock = 1 << 16;
   if (value.empty()) return {};
   if (blockUsed_ + value.size() > blockSize_) {
@@ -15,4 +16,16 @@ std::string_view ForeignBook::Keep(std::string_view value) {
   std::memcpy(at, value.data(), value.size());
   blockUsed_ += value.size();
   return {at, value.size()};
+}
+
+void ForeignBook::Take(std::vector<ForeignPart> parts) {
+  for (ForeignPart& part : parts) {
+    if (contacts.empty()) {
+      contacts = std::move(part.contacts);
+    } else {
+      contacts.insert(contacts.end(), std::make_move_iterator(part.contacts.begin()),
+                      std::make_move_iterator(part.contacts.end()));
+    }
+    partsKept_.push_back(std::move(part.kept));
+  }
 }

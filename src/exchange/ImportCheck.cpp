@@ -4,9 +4,10 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <iterator>
 #include <optional>
-#include <thread>
 
+#include "exchange/SideBySide.h"
 #include "exchange/Utf8Text.h"
 #include "platform/core/TextCodec.h"
 
@@ -108,11 +109,10 @@ void FlattenLines(std::string_view text, std::string& out) {
 // `out` untouched, when they have that form already.
 bool LineBreaksAsCrLf(std::string_view text, std::string& out) {
   bool alone = false;
-  for (std::size_t i = text.find_first_of("\r\n"); i != std::string_view::npos && !alone;
-       i = text.find_first_of("\r\n", i + 1)) {
+  for (std::size_t i = 0; i < text.size() && !alone; ++i) {
     if (text[i] == '\n') {
       alone = true;
-    } else {
+    } else if (text[i] == '\r') {
       alone = i + 1 == text.size() || text[i + 1] != '\n';
       ++i;
     }
@@ -270,28 +270,27 @@ ForeignBirthday ReadForeignBirthday(std::string_view utf8, const ExchangeSetting
 
 namespace {
 
-// Checks contacts [first, last) into records[first, last); `kept` says which
-// were not rejected. Each range has a Checker of its own, so that ranges can
-// be checked side by side.
-void CheckRange(const std::vector<ForeignContact>& contacts, std::size_t first, std::size_t last,
-                const ExchangeSettings& settings, TContactRecord* records, char* kept,
-                std::vector<ContactNotes>& notes) {
+bool IsKept(const ForeignContact& c) { return !c.incomplete && !c.name.empty(); }
+
+// Checks the contacts of a part into `records`, one for each that is kept.
+// Each part has a Checker of its own, so that parts can be checked side by
+// side.
+void CheckPart(std::span<const ForeignContact> contacts, const ExchangeSettings& settings,
+               TContactRecord* records, std::vector<ContactNotes>& notes) {
   BirthdayTexts birthdays(settings.pattern);
   Checker check;
-  for (std::size_t i = first; i < last; ++i) {
-    const ForeignContact& c = contacts[i];
+  for (const ForeignContact& c : contacts) {
     check.notes = c.notes_;
     const auto keep = [&](bool rejected) {
       notes.push_back({c.position, c.line, Shown(c.name), rejected, std::move(check.notes)});
     };
-    kept[i] = !c.incomplete && !c.name.empty();
-    if (!kept[i]) {
+    if (!IsKept(c)) {
       check.notes.assign(
           1, {c.incomplete ? ExchangeNote::Incomplete : ExchangeNote::NoName, ContactField::Name});
       keep(true);
       continue;
     }
-    TContactRecord& r = records[i];
+    TContactRecord& r = *records++;
     check.Store(r.Name, c.name, ContactField::Name, true);
     check.Store(r.Address, c.address, ContactField::Address, true);
     check.Store(r.City, c.city, ContactField::City, true);
@@ -322,38 +321,33 @@ void CheckRange(const std::vector<ForeignContact>& contacts, std::size_t first, 
 std::vector<TContactRecord> CheckContacts(const std::vector<ForeignContact>& contacts,
                                           const ExchangeSettings& settings,
                                           std::vector<ContactNotes>& notes) {
-  // A large file is checked in ranges side by side: each contact on its own,
-  // so the ranges share nothing but what they read.
-  constexpr std::size_t kRange = 16384;
+  constexpr std::size_t kPartContacts = 16384;
   const std::size_t n = contacts.size();
-  const std::size_t cores = std::max(1u, std::thread::hardware_concurrency());
-  const std::size_t ranges =
-      std::clamp<std::size_t>(n / kRange, 1, std::min<std::size_t>(cores, 8));
-  std::vector<TContactRecord> records(n);
-  std::vector<char> kept(n);
-  std::vector<std::vector<ContactNotes>> noted(ranges);
-  std::vector<std::thread> threads;
-  for (std::size_t k = 0; k < ranges; ++k) {
-    const std::size_t first = n * k / ranges;
-    const std::size_t last = n * (k + 1) / ranges;
-    const auto run = [&, k, first, last] {
-      CheckRange(contacts, first, last, settings, records.data(), kept.data(), noted[k]);
-    };
-    if (k + 1 == ranges) {
-      run();
-    } else {
-      threads.emplace_back(run);
-    }
+  const std::size_t parts = PartsFor(n, kPartContacts);
+  std::vector<std::span<const ForeignContact>> spans;
+  for (std::size_t k = 0; k < parts; ++k) {
+    const std::size_t first = n * k / parts;
+    spans.emplace_back(contacts.data() + first, n * (k + 1) / parts - first);
   }
-  for (std::thread& thread : threads) thread.join();
+  return CheckContacts(spans, settings, notes);
+}
 
-  std::size_t to = 0;
-  for (std::size_t i = 0; i < n; ++i) {
-    if (!kept[i]) continue;
-    if (to != i) records[to] = records[i];
-    ++to;
-  }
-  records.resize(to);
+std::vector<TContactRecord> CheckContacts(const std::vector<std::span<const ForeignContact>>& parts,
+                                          const ExchangeSettings& settings,
+                                          std::vector<ContactNotes>& notes) {
+  // Each contact on its own, so the parts share nothing but what they read
+  // and the records, where each writes its own stretch.
+  std::vector<std::size_t> first(parts.size() + 1);
+  SideBySide(parts.size(), [&](std::size_t k) {
+    first[k + 1] =
+        static_cast<std::size_t>(std::count_if(parts[k].begin(), parts[k].end(), IsKept));
+  });
+  for (std::size_t k = 0; k < parts.size(); ++k) first[k + 1] += first[k];
+  std::vector<TContactRecord> records(first.back());
+  std::vector<std::vector<ContactNotes>> noted(parts.size());
+  SideBySide(parts.size(), [&](std::size_t k) {
+    CheckPart(parts[k], settings, records.data() + first[k], noted[k]);
+  });
   for (std::vector<ContactNotes>& part : noted)
     notes.insert(notes.end(), std::make_move_iterator(part.begin()),
                  std::make_move_iterator(part.end()));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDate>
+#include <span>
 #include <string_view>
 #include <vector>
 
@@ -27,5 +28,10 @@ ForeignBirthday ReadForeignBirthday(std::string_view utf8, const ExchangeSetting
 // one the input breaks off, is rejected. Gives the records to append, in input
 // order; every contact rejected or changed is in `notes`.
 std::vector<TContactRecord> CheckContacts(const std::vector<ForeignContact>& contacts,
+                                          const ExchangeSettings& settings,
+                                          std::vector<ContactNotes>& notes);
+// The same on contacts read in parts, in order, each checked side by side
+// with the others.
+std::vector<TContactRecord> CheckContacts(const std::vector<std::span<const ForeignContact>>& parts,
                                           const ExchangeSettings& settings,
                                           std::vector<ContactNotes>& notes);

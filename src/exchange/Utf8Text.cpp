@@ -6,7 +6,9 @@
 #include <cstdint>
 #include <cstring>
 #include <optional>
+#include <vector>
 
+#include "exchange/SideBySide.h"
 #include "platform/core/TextCodec.h"
 
 namespace {
@@ -154,6 +156,28 @@ bool IsValidUtf8(std::string_view bytes) {
     p += more + 1;
   }
   return true;
+}
+
+bool IsValidUtf8(std::string_view bytes, std::size_t parts) {
+  // Each part but the first starts at a byte that starts a character, so the
+  // parts are UTF-8 exactly when the whole is: no sequence reaches over such
+  // a byte, and a text with no such byte within a sequence's reach of a
+  // part's start is not UTF-8 anyway.
+  constexpr std::size_t kPartBytes = 1 << 20;
+  const auto continues = [](char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; };
+  if (parts == 0) parts = PartsFor(bytes.size(), kPartBytes);
+  std::vector<std::size_t> starts{0};
+  for (std::size_t k = 1; k < parts; ++k) {
+    std::size_t at = bytes.size() * k / parts;
+    for (int back = 0; back < 3 && at > starts.back() && continues(bytes[at]); ++back) --at;
+    starts.push_back(at);
+  }
+  starts.push_back(bytes.size());
+  std::vector<char> valid(parts);
+  SideBySide(parts, [&](std::size_t k) {
+    valid[k] = IsValidUtf8(bytes.substr(starts[k], starts[k + 1] - starts[k]));
+  });
+  return std::find(valid.begin(), valid.end(), 0) == valid.end();
 }
 
 std::string Windows1252ToUtf8(std::string_view bytes) {

@@ -16,6 +16,9 @@ void AppendStoredAsUtf8(std::string& out, std::string_view stored);
 int Utf8ToStored(std::string_view utf8, std::string& out);
 
 bool IsValidUtf8(std::string_view bytes);
+// The same in `parts` parts side by side (0: as many as the size makes worth
+// while).
+bool IsValidUtf8(std::string_view bytes, std::size_t parts);
 
 // A whole file that is not UTF-8 is taken for the Windows-1252 of older
 // programs.

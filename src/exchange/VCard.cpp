@@ -1,8 +1,10 @@
 #include "exchange/VCard.h"
 
 #include <QStringDecoder>
+#include <cctype>
 
 #include "exchange/ContentLines.h"
+#include "exchange/SideBySide.h"
 #include "exchange/Utf8Text.h"
 #include "platform/core/TextCodec.h"
 
@@ -115,10 +117,11 @@ struct CardBuilder {
   }
 };
 
-// Reads the properties of the cards into views of the book.
+// Reads the properties of the cards into views of the text or of what the
+// reading keeps.
 class CardReader {
  public:
-  explicit CardReader(ForeignBook& book) : book_(book) {}
+  CardReader(std::string_view text, KeptValues& kept) : text_(text), kept_(kept) {}
 
   void Take(CardBuilder& card, const ContentLine& line);
   ForeignContact Finish(CardBuilder& card);
@@ -132,18 +135,18 @@ class CardReader {
   std::string_view Unescaped(std::string_view value, bool v21);
   std::string_view Kept(std::string_view value);
 
-  ForeignBook& book_;
+  std::string_view text_;
+  KeptValues& kept_;
   std::string scratch_;
   std::string unescaped_;
 };
 
 std::string_view CardReader::Kept(std::string_view value) {
-  // A value in the file itself lives as long as the book; one in the
+  // A value in the file itself lives as long as the text; one in the
   // reader's buffers must be copied.
-  const std::string_view text = book_.Text();
-  if (value.data() >= text.data() && value.data() + value.size() <= text.data() + text.size())
+  if (value.data() >= text_.data() && value.data() + value.size() <= text_.data() + text_.size())
     return value;
-  return book_.Keep(std::string(value));
+  return kept_.Keep(value);
 }
 
 std::string_view CardReader::Decoded(const ContentLine& line) {
@@ -179,7 +182,7 @@ std::string_view CardReader::Text(const ContentLine& line, bool v21) {
 std::string_view CardReader::Unescaped(std::string_view value, bool v21) {
   if (value.find('\\') == std::string_view::npos) return Kept(value);
   UnescapeText(value, v21, unescaped_);
-  return book_.Keep(unescaped_);
+  return kept_.Keep(unescaped_);
 }
 
 // The first preferred candidate, else the first; the others are noted as left
@@ -220,7 +223,7 @@ ForeignContact CardReader::Finish(CardBuilder& card) {
   ForeignContact contact;
   contact.position = card.position;
   contact.line = card.line;
-  contact.name = !card.fn.empty() ? card.fn : book_.Keep(JoinedName(card.n, card.version21));
+  contact.name = !card.fn.empty() ? card.fn : kept_.Keep(JoinedName(card.n, card.version21));
   const Candidate address = Choose(card.addresses, ContactField::Address, contact.notes_);
   contact.address = address.value;
   contact.city = address.city;
@@ -270,7 +273,7 @@ void CardReader::Take(CardBuilder& card, const ContentLine& line) {
         if (!joined.empty()) joined += ", ";
         joined += UnescapeText(parts[i], v21);
       }
-      street = book_.Keep(joined);
+      street = kept_.Keep(joined);
     } else {
       street = Unescaped(parts[2], v21);
     }
@@ -286,7 +289,7 @@ void CardReader::Take(CardBuilder& card, const ContentLine& line) {
   } else if (name == P::Note) {
     const std::string_view value = Text(line, v21);
     card.notes =
-        card.hasNotes ? book_.Keep(std::string(card.notes) + "\r\n" + std::string(value)) : value;
+        card.hasNotes ? kept_.Keep(std::string(card.notes) + "\r\n" + std::string(value)) : value;
     card.hasNotes = true;
   } else if (name == P::Version) {
     card.version21 = line.value.substr(0, 3) == "2.1";
@@ -302,16 +305,25 @@ bool IsCardBoundary(const ContentLine& line, ContentLine::Property which) {
 
 }  // namespace
 
-ForeignBook ReadVCards(std::string utf8) {
-  ForeignBook book(std::move(utf8));
-  ContentLineReader lines(book.Text());
-  CardReader reader(book);
+namespace {
+
+// The cards of [from, stopAt), as PartReader reads them: a part stops only
+// between cards, never inside one.
+ForeignPart ReadCards(std::string_view text, std::size_t from, std::size_t stopAt) {
+  ForeignPart part(stopAt > from ? stopAt - from : 0);
+  ContentLineReader lines(text, from);
+  CardReader reader(text, part.kept);
   ContentLine line;
   CardBuilder card;
   bool inCard = false;
   int nested = 0;  // a 2.1 AGENT may hold a whole vCard of its own
   int position = 0;
   while (lines.Next(line)) {
+    if (!inCard && line.offset >= stopAt) {
+      part.stop = line.offset;
+      part.stopLine = line.line;
+      return part;
+    }
     if (IsCardBoundary(line, ContentLine::Property::Begin)) {
       if (inCard) {
         ++nested;
@@ -325,7 +337,7 @@ ForeignBook ReadVCards(std::string utf8) {
       if (nested > 0) {
         --nested;
       } else if (inCard) {
-        book.contacts.push_back(reader.Finish(card));
+        part.contacts.push_back(reader.Finish(card));
         inCard = false;
       }
     } else if (inCard && nested == 0) {
@@ -335,8 +347,52 @@ ForeignBook ReadVCards(std::string utf8) {
   if (inCard) {
     ForeignContact contact = reader.Finish(card);
     contact.incomplete = true;
-    book.contacts.push_back(std::move(contact));
+    part.contacts.push_back(std::move(contact));
   }
+  part.stop = text.size();
+  part.stopLine = lines.LinesRead() + 1;
+  return part;
+}
+
+bool StartsWithNoCase(std::string_view text, std::string_view upper) {
+  if (text.size() < upper.size()) return false;
+  for (std::size_t i = 0; i < upper.size(); ++i)
+    if (std::toupper(static_cast<unsigned char>(text[i])) != upper[i]) return false;
+  return true;
+}
+
+// The start of the first line after `from` that is BEGIN:VCARD and nothing
+// else, or the end of the text: where a part may well start.
+std::size_t NextCardStart(std::string_view text, std::size_t from) {
+  constexpr std::string_view kBegin = "BEGIN:VCARD";
+  for (std::size_t end = text.find('\n', from); end != std::string_view::npos;
+       end = text.find('\n', end + 1)) {
+    const std::string_view rest = text.substr(end + 1);
+    if (!StartsWithNoCase(rest, kBegin)) continue;
+    const std::string_view after = rest.substr(kBegin.size());
+    if (after.empty() || after[0] == '\n' || after.substr(0, 2) == "\r\n") return end + 1;
+  }
+  return text.size();
+}
+
+}  // namespace
+
+std::vector<ForeignPart> ReadVCardParts(std::string_view utf8, std::size_t parts) {
+  constexpr std::size_t kPartBytes = 1 << 20;
+  if (parts == 0) parts = PartsFor(utf8.size(), kPartBytes);
+  std::vector<std::size_t> starts{0};
+  for (std::size_t k = 1; k < parts; ++k) {
+    const std::size_t start = NextCardStart(utf8, utf8.size() * k / parts);
+    if (start < utf8.size() && start > starts.back()) starts.push_back(start);
+  }
+  return ReadInParts(starts, utf8.size(), 1, [utf8](std::size_t from, std::size_t stopAt) {
+    return ReadCards(utf8, from, stopAt);
+  });
+}
+
+ForeignBook ReadVCards(std::string utf8) {
+  ForeignBook book(std::move(utf8));
+  book.Take(ReadVCardParts(book.Text()));
   return book;
 }
 

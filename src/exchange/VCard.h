@@ -30,6 +30,9 @@ class VCardWriter : public BookWriter {
 // one of (a preferred one comes first) is left out and noted. Several NOTEs are
 // joined by line breaks.
 ForeignBook ReadVCards(std::string utf8);
+// The same over text kept elsewhere, read in `parts` parts side by side (0:
+// as many as its size and the machine make worth while).
+std::vector<ForeignPart> ReadVCardParts(std::string_view utf8, std::size_t parts = 0);
 
 // Whether the text starts (after blank lines) like a vCard file.
 bool LooksLikeVCard(std::string_view text);

@@ -321,6 +321,19 @@ TEST_F(StoreContactFile, AppendingManyPutsThemAfterTheOthersInOneReplacement) {
   }
 }
 
+TEST_F(StoreContactFile, ALargeAppendKeepsEveryRecordInItsPlace) {
+  // The old book is copied in more than one block, and the new records are
+  // encoded in more than one piece, each in parts side by side.
+  const Names before = ManyNames(5000);
+  Names added;
+  for (int i = 0; i < 40000; ++i) added.push_back("added " + std::to_string(i));
+  folder.WriteBook(before);
+  file.Rewind();
+  file.AppendAll(Contacts(added));
+  EXPECT_EQ(ReadBytes(folder.Data()), BookBytes(Joined(before, added)));
+  EXPECT_FALSE(Exists(folder.Backup()));
+}
+
 TEST_F(StoreContactFile, AppendingKeepsTheOldRecordsByteForByteAndDropsATrailingFragment) {
   QByteArray bytes = BookBytes({"A", "B"});
   for (qsizetype i = 0; i < bytes.size(); ++i) {

@@ -1,0 +1,39 @@
+#include "exchange/SideBySide.h"
+
+#include <algorithm>
+#include <thread>
+
+void SideBySide(std::size_t count, const std::function<void(std::size_t)>& task) {
+  std::vector<std::thread> threads;
+  for (std::size_t k = 0; k + 1 < count; ++k) threads.emplace_back(task, k);
+  if (count > 0) task(count - 1);
+  for (std::thread& thread : threads) thread.join();
+}
+
+std::size_t PartsFor(std::size_t size, std::size_t perPart) {
+  const std::size_t cores = std::max(1u, std::thread::hardware_concurrency());
+  return std::clamp<std::size_t>(size / perPart, 1, std::min<std::size_t>(cores, 8));
+}
+
+std::vector<ForeignPart> ReadInParts(const std::vector<std::size_t>& starts, std::size_t end,
+                                     int firstLine, const PartReader& read) {
+  const std::size_t count = starts.size();
+  const auto stopAt = [&](std::size_t k) { return k + 1 < count ? starts[k + 1] : end; };
+  std::vector<ForeignPart> parts(count);
+  SideBySide(count, [&](std::size_t k) { parts[k] = read(starts[k], stopAt(k)); });
+
+  std::size_t at = starts.empty() ? end : starts[0];
+  int line = firstLine;
+  int position = 0;
+  for (std::size_t k = 0; k < count; ++k) {
+    if (at != starts[k]) parts[k] = read(at, stopAt(k));
+    for (ForeignContact& contact : parts[k].contacts) {
+      contact.position += position;
+      contact.line += line - 1;
+    }
+    position += static_cast<int>(parts[k].contacts.size());
+    line += parts[k].stopLine - 1;
+    at = parts[k].stop;
+  }
+  return parts;
+}

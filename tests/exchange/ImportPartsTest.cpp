@@ -1,0 +1,240 @@
+// A large import is read and checked in parts side by side, each starting
+// where a record is guessed to start. Whatever the number of parts, and
+// whether the guesses hold or not, the records, the order and the report must
+// be those of reading the file from start to end in one go.
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+
+#include "ExchangeFixtures.h"
+#include "exchange/Csv.h"
+#include "exchange/Exchange.h"
+#include "exchange/Utf8Text.h"
+#include "exchange/VCard.h"
+
+namespace {
+
+using namespace exchangetest;
+
+constexpr int kRecords = 3000;
+
+std::string Pick(std::mt19937& random, std::initializer_list<const char*> choices) {
+  return *(choices.begin() + random() % choices.size());
+}
+
+// Cards of every kind a reader must get right, with the places a part may
+// wrongly be guessed to start: a vCard nested in an AGENT, and a
+// quoted-printable value whose soft line break takes in a BEGIN:VCARD line.
+std::string TrickyVCards() {
+  std::mt19937 random(7);
+  std::string text;
+  for (int i = 0; i < kRecords; ++i) {
+    const std::string eol = random() % 3 ? "\r\n" : "\n";
+    const std::string n = std::to_string(i);
+    std::string card = "BEGIN:VCARD" + eol;
+    switch (random() % 9) {
+      case 0:
+        card += "VERSION:2.1" + eol + "FN:Agent keeper " + n + eol + "AGENT:" + eol +
+                "BEGIN:VCARD" + eol + "VERSION:2.1" + eol + "FN:The agent" + eol + "END:VCARD" +
+                eol;
+        break;
+      case 1:
+        card += "VERSION:2.1" + eol + "N:Silva;Ana " + n + eol +
+                "NOTE;ENCODING=QUOTED-PRINTABLE:first=0D=0Asecond=" + eol + "BEGIN:VCARD" + eol;
+        break;
+      case 2:
+        card += "VERSION:4.0" + eol + "TEL:21 " + n + eol;  // no name
+        break;
+      case 3:
+        card += "VERSION:4.0" + eol + "FN:" + std::string(70, 'x') + " \u03A9 " + n + eol +
+                "NOTE:line\\nbreaks\\, escaped\\; and\\\\ a long one that is cut at sixty "
+                "characters" +
+                eol;
+        break;
+      case 4:
+        card += "VERSION:3.0" + eol + "FN:Rui " + n + eol + "TEL;TYPE=cell:91 1" + eol +
+                "TEL;TYPE=cell,pref:91 2" + eol + "EMAIL:a@x" + eol + "EMAIL:b@x" + eol +
+                "ADR:;;Rua 1;Lisboa;;;" + eol + "ADR;TYPE=work:;;Rua 2;Porto;;;" + eol;
+        break;
+      case 5:
+        card += "VERSION:4.0" + eol + "FN:Folded " + n + " and" + eol + "  on the next line" + eol +
+                "BDAY:" + Pick(random, {"--0229", "19990231", "1970-05-06", "soon"}) + eol;
+        break;
+      case 6:
+        card += "VERSION:4.0" + eol + "item1.FN:Eva " + n + eol + "FN:Second name" + eol;
+        break;
+      default:
+        card += "VERSION:4.0" + eol + "FN:Jos\u00E9 " + n + eol + "TEL;TYPE=fax:21 9" + eol +
+                "BDAY:1980" + Pick(random, {"0101", "-12-31"}) + eol;
+        break;
+    }
+    card += "END:VCARD" + eol;
+    // Lower case, blank lines and stray lines between cards.
+    if (random() % 7 == 0) {
+      for (char& c : card) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    }
+    if (random() % 5 == 0) card += eol + eol;
+    if (random() % 11 == 0) card += "X-STRAY:between cards" + eol;
+    text += card;
+  }
+  // The file breaks off inside the last card.
+  return text + "BEGIN:VCARD\r\nVERSION:4.0\r\nFN:Cut short\r\n";
+}
+
+// Rows with quoted line breaks of every kind, doubled quotes, a quote inside
+// an unquoted field (which throws the count of quotes off for every guess
+// after it), blank rows, rows that end with CR alone, and a last field whose
+// quote never closes.
+std::string TrickyCsv() {
+  std::mt19937 random(11);
+  std::string text = "Name,Address,City,Phone,Mobile,Birthday,E-mail,Notes,Home Phone\r\n";
+  for (int i = 0; i < kRecords; ++i) {
+    const std::string n = std::to_string(i);
+    switch (random() % 8) {
+      case 0:
+        text += "Ana " + n + ",\"Rua 1,\r\n2\xC2\xBA esq.\",Lisboa,21 1,,1980-01-01,a@x,\"" +
+                Pick(random, {"one\r\ntwo", "one\ntwo", "one\rtwo", "say \"\"hi\"\"\r\n"}) +
+                "\",21 2\r\n";
+        break;
+      case 1:
+        text += "Rui " + n + ",Rua 5\" disk,Porto,,,,,plain,\n";
+        break;
+      case 2:
+        text += "\r\n\r\n";
+        break;
+      case 3:
+        text += ",no name,,,,,,,\r\n";
+        break;
+      case 4:
+        text += "\"Eva\"" + n + " after,Rua,\xC3\x89vora,21 3,91 3,29/02/2001,e@x,notes,21 3\r";
+        break;
+      case 5:
+        text += std::string(60, 'y') + " \xE2\x84\xA6 " + n +
+                ",,,,,--12-25,,\"a note that is longer than the sixty characters the book "
+                "holds\",\n";
+        break;
+      default:
+        text += "Bia " + n + ",,,21 4,91 4," + Pick(random, {"1/2/1990", "0/0/00", "31/4/2000"}) +
+                ",b@x,\"x\"\"y\",\r\n";
+        break;
+    }
+  }
+  return text + "Last,,,,,,,\"never closed\r\n";
+}
+
+std::string ReportOf(const ImportedContacts& imported) {
+  ExchangeResult result;
+  result.total = imported.total;
+  result.written = static_cast<int>(imported.records.size());
+  result.contacts = imported.notes;
+  return ReportText(result).toStdString();
+}
+
+void ExpectSameInAnyNumberOfParts(const std::string& text, std::size_t parts) {
+  const ImportedContacts whole = ReadImport(text, DayFirst(), 1);
+  ASSERT_TRUE(whole.error.empty()) << whole.error;
+  ASSERT_GT(whole.total, kRecords / 2);
+  ASSERT_FALSE(whole.notes.empty());
+  SCOPED_TRACE(testing::Message() << parts << " parts");
+  const ImportedContacts split = ReadImport(text, DayFirst(), parts);
+  EXPECT_EQ(split.total, whole.total);
+  EXPECT_TRUE(split.records == whole.records);
+  EXPECT_EQ(ReportOf(split), ReportOf(whole));
+}
+
+TEST(ImportParts, VCardsReadInPartsGiveWhatOneReadingGives) {
+  const std::string text = TrickyVCards();
+  ASSERT_GT(ReadVCardParts(text, 64).size(), 32u) << "the parts were never split";
+  for (const std::size_t parts : {2u, 3u, 7u, 16u, 64u, 500u})
+    ExpectSameInAnyNumberOfParts(text, parts);
+}
+
+TEST(ImportParts, CsvReadInPartsGivesWhatOneReadingGives) {
+  const std::string text = TrickyCsv();
+  std::string error;
+  ASSERT_GT(ReadCsvParts(text, error, 64).size(), 32u) << "the parts were never split";
+  for (const std::size_t parts : {2u, 3u, 7u, 16u, 64u, 500u})
+    ExpectSameInAnyNumberOfParts(text, parts);
+}
+
+TEST(ImportParts, Utf8IsToldInPartsAsInOnePass) {
+  std::mt19937 random(3);
+  const std::string characters[] = {"a", "\xC3\xA9", "\xE2\x82\xAC", "\xF0\x9F\x98\x80"};
+  // Cut short, a continuation alone, overlong, a surrogate, past Unicode, and
+  // more continuations than any character has.
+  const std::string broken[] = {"\xC3",
+                                "\x80",
+                                "\xE2\x82",
+                                "\xC0\xAF",
+                                "\xED\xA0\x80",
+                                "\xF4\x90\x80\x80",
+                                "\x80\x80\x80\x80\x80"};
+  int valid = 0;
+  for (int round = 0; round < 120; ++round) {
+    std::string text;
+    for (int i = 0; i < 60; ++i) text += characters[random() % std::size(characters)];
+    if (round % 2 == 1) text.insert(random() % text.size(), broken[random() % std::size(broken)]);
+    const bool whole = IsValidUtf8(text);
+    valid += whole;
+    for (const std::size_t parts : {2u, 3u, 7u, 19u})
+      ASSERT_EQ(IsValidUtf8(text, parts), whole)
+          << parts << " parts of " << testing::PrintToString(text);
+  }
+  // Every text without a broken piece, and few with one.
+  EXPECT_GE(valid, 60);
+  EXPECT_LT(valid, 80);
+}
+
+// Some megabytes of cards whose lines are long and full of characters of
+// more than one byte, so that the file is read, and its text checked, in
+// parts whose borders fall inside characters.
+std::string LargeVCards() {
+  std::string pad = "X-PAD:";
+  for (int i = 0; i < 400; ++i) pad += "\xC3\xA9\xE2\x82\xAC";
+  pad += "\r\n";
+  std::string text;
+  for (int i = 0; i < 1700; ++i) {
+    const std::string n = std::to_string(i);
+    text += "BEGIN:VCARD\r\nVERSION:4.0\r\n";
+    if (i % 11 != 0) text += "FN:Zo\xC3\xAB " + n + (i % 7 == 0 ? " \xCE\xA9" : "") + "\r\n";
+    text += pad + "NOTE:\xE2\x82\xAC " + n + "\r\nEND:VCARD\r\n";
+  }
+  return text;
+}
+
+TEST(ImportParts, ALargeFileIsReadAndCheckedInPartsAsAWhole) {
+  const std::string text = LargeVCards();
+  // One byte that is no UTF-8 near the end makes the whole file Windows-1252.
+  const std::string old =
+      text.substr(0, text.size() - 100) + "\xE9" + text.substr(text.size() - 100);
+  struct Case {
+    const char* what;
+    std::string file;
+    std::string utf8;  // what it is read as
+    bool windows1252;
+  } const cases[] = {
+      {"UTF-8 with a byte order mark", "\xEF\xBB\xBF" + text, text, false},
+      {"Windows-1252", old, Windows1252ToUtf8(old), true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    BookFolder book;
+    book.Write({});
+    const QString file = book.File(QStringLiteral("large.vcf"));
+    WriteAll(file, QByteArray::fromStdString(c.file));
+    const ExchangeResult result = ImportBook(file, book.Dir(), DayFirst());
+    const ImportedContacts expected = ReadImport(c.utf8, DayFirst(), 1);
+    ASSERT_TRUE(result.error.isEmpty()) << result.error.toStdString();
+    EXPECT_EQ(result.readAsWindows1252, c.windows1252);
+    EXPECT_EQ(result.total, expected.total);
+    EXPECT_TRUE(book.Records() == expected.records);
+    ImportedContacts imported;
+    imported.total = result.total;
+    imported.records = book.Records();
+    imported.notes = result.contacts;
+    EXPECT_EQ(ReportOf(imported), ReportOf(expected));
+  }
+}
+
+}  // namespace
