@@ -119,8 +119,11 @@ void RunExchangeBenchmarks(const BenchContext& context) {
     const double importOurs = BestOf(context.repeats, emptyBook, [&] {
       Check(ImportBook(file, dir, settings).written == n, f.importName);
     });
+    // Into a new file, as the import writes a new data file. Writing over the
+    // copy of the run before would time the freeing of that copy's blocks too,
+    // which the import never pays: its setup empties the book untimed.
     const double importBaseline = BestOf(
-        context.repeats, [] {},
+        context.repeats, [&] { QFile::remove(copy); },
         [&] {
           const QByteArray input = ReadWhole(file);
           Check(input.size() == exported.size(), "read");

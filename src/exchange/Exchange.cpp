@@ -182,14 +182,15 @@ ExchangeResult ImportBook(const QString& filePath, TContactFile& book,
     }
     result.total = read.total;
     result.contacts = std::move(read.notes);
-    if (!read.records.empty()) {
+    const AppendedRecords records(read.records);
+    if (!records.empty()) {
       try {
         book.CreateIfMissing();
       } catch (const UnconfirmedError&) {
         // The file is there; the append below syncs the folder again.
       }
-      result.written = static_cast<int>(read.records.size());
-      book.AppendAll(read.records);
+      result.written = static_cast<int>(records.size());
+      book.AppendAll(records);
     }
   } catch (const UnconfirmedError& error) {
     // The contacts are in the book; only the folder's sync is in doubt.

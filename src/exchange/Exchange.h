@@ -33,10 +33,11 @@ ExchangeResult ImportBook(const QString& filePath, const QString& bookDir,
 
 // What an import takes from a file's text before anything is written.
 struct ImportedContacts {
-  int total = 0;                        // contacts read
-  std::vector<TContactRecord> records;  // to append, in input order
-  std::vector<ContactNotes> notes;      // every contact rejected or changed
-  std::string error;                    // why the text is not one an import reads
+  int total = 0;  // contacts read
+  // To append, in input order, in the parts they were checked in.
+  std::vector<std::vector<TContactRecord>> records;
+  std::vector<ContactNotes> notes;  // every contact rejected or changed
+  std::string error;                // why the text is not one an import reads
 };
 // Reads vCard or CSV text (told apart by its content) and checks what it
 // holds, in `parts` parts side by side (0: as many as its size and the

@@ -276,9 +276,11 @@ bool IsKept(const ForeignContact& c) { return !c.incomplete && !c.name.empty(); 
 // Each part has a Checker of its own, so that parts can be checked side by
 // side.
 void CheckPart(std::span<const ForeignContact> contacts, const ExchangeSettings& settings,
-               TContactRecord* records, std::vector<ContactNotes>& notes) {
+               std::vector<TContactRecord>& records, std::vector<ContactNotes>& notes) {
   BirthdayTexts birthdays(settings.pattern);
   Checker check;
+  records.resize(static_cast<std::size_t>(std::count_if(contacts.begin(), contacts.end(), IsKept)));
+  TContactRecord* next = records.data();
   for (const ForeignContact& c : contacts) {
     check.notes = c.notes_;
     const auto keep = [&](bool rejected) {
@@ -290,7 +292,7 @@ void CheckPart(std::span<const ForeignContact> contacts, const ExchangeSettings&
       keep(true);
       continue;
     }
-    TContactRecord& r = *records++;
+    TContactRecord& r = *next++;
     check.Store(r.Name, c.name, ContactField::Name, true);
     check.Store(r.Address, c.address, ContactField::Address, true);
     check.Store(r.City, c.city, ContactField::City, true);
@@ -329,25 +331,25 @@ std::vector<TContactRecord> CheckContacts(const std::vector<ForeignContact>& con
     const std::size_t first = n * k / parts;
     spans.emplace_back(contacts.data() + first, n * (k + 1) / parts - first);
   }
-  return CheckContacts(spans, settings, notes);
+  std::vector<std::vector<TContactRecord>> checked = CheckContacts(spans, settings, notes);
+  if (checked.size() == 1) return std::move(checked[0]);
+  std::vector<TContactRecord> records;
+  records.reserve(n);
+  for (const std::vector<TContactRecord>& part : checked)
+    records.insert(records.end(), part.begin(), part.end());
+  return records;
 }
 
-std::vector<TContactRecord> CheckContacts(const std::vector<std::span<const ForeignContact>>& parts,
-                                          const ExchangeSettings& settings,
-                                          std::vector<ContactNotes>& notes) {
-  // Each contact on its own, so the parts share nothing but what they read
-  // and the records, where each writes its own stretch.
-  std::vector<std::size_t> first(parts.size() + 1);
-  SideBySide(parts.size(), [&](std::size_t k) {
-    first[k + 1] =
-        static_cast<std::size_t>(std::count_if(parts[k].begin(), parts[k].end(), IsKept));
-  });
-  for (std::size_t k = 0; k < parts.size(); ++k) first[k + 1] += first[k];
-  std::vector<TContactRecord> records(first.back());
+std::vector<std::vector<TContactRecord>> CheckContacts(
+    const std::vector<std::span<const ForeignContact>>& parts, const ExchangeSettings& settings,
+    std::vector<ContactNotes>& notes) {
+  // Each contact on its own, so the parts share nothing but what they read.
+  // Each part's records are made where they are checked, so that their pages
+  // too are first touched side by side.
+  std::vector<std::vector<TContactRecord>> records(parts.size());
   std::vector<std::vector<ContactNotes>> noted(parts.size());
-  SideBySide(parts.size(), [&](std::size_t k) {
-    CheckPart(parts[k], settings, records.data() + first[k], noted[k]);
-  });
+  SideBySide(parts.size(),
+             [&](std::size_t k) { CheckPart(parts[k], settings, records[k], noted[k]); });
   for (std::vector<ContactNotes>& part : noted)
     notes.insert(notes.end(), std::make_move_iterator(part.begin()),
                  std::make_move_iterator(part.end()));

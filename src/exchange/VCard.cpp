@@ -112,7 +112,10 @@ struct CardBuilder {
   // Ready for the next card, keeping what it allocated.
   void Clear() {
     version21 = hasBirthday = hasNotes = false;
-    fn = n = birthday = notes = {};
+    fn = {};
+    n = {};
+    birthday = {};
+    notes = {};
     for (auto* list : {&addresses, &phones, &faxes, &mobiles, &emails}) list->clear();
   }
 };

@@ -428,7 +428,7 @@ void TContactFile::SortByName(TContactRecord& current) {
   backup.ReplaceDataFile();
 }
 
-void TContactFile::AppendAll(const std::vector<TContactRecord>& records) {
+void TContactFile::AppendAll(const AppendedRecords& records) {
   if (records.empty()) return;
   Impl& f = *impl_;
   Rewind();

@@ -1,12 +1,48 @@
 #pragma once
 
 #include <QString>
+#include <algorithm>
+#include <initializer_list>
 #include <memory>
+#include <span>
 #include <vector>
 
 #include "store/TContactRecord.h"
 
 class FileOps;
+
+// The records an append adds: one vector of them, or parts that follow one
+// another, as a large import checks them side by side, appended as if joined
+// but never joined or copied. It refers to the records, which must outlive it.
+class AppendedRecords {
+ public:
+  AppendedRecords() = default;
+  AppendedRecords(const std::vector<TContactRecord>& records) { Add(records); }
+  AppendedRecords(std::initializer_list<TContactRecord> records) {
+    Add({records.begin(), records.size()});
+  }
+  explicit AppendedRecords(const std::vector<std::vector<TContactRecord>>& parts) {
+    for (const std::vector<TContactRecord>& part : parts) Add(part);
+  }
+
+  std::size_t size() const { return ends_.empty() ? 0 : ends_.back(); }
+  bool empty() const { return size() == 0; }
+  const TContactRecord& operator[](std::size_t index) const {
+    const auto part = static_cast<std::size_t>(std::upper_bound(ends_.begin(), ends_.end(), index) -
+                                               ends_.begin());
+    return parts_[part][index - (part == 0 ? 0 : ends_[part - 1])];
+  }
+
+ private:
+  void Add(std::span<const TContactRecord> part) {
+    if (part.empty()) return;
+    ends_.push_back(size() + part.size());
+    parts_.push_back(part);
+  }
+
+  std::vector<std::span<const TContactRecord>> parts_;
+  std::vector<std::size_t> ends_;  // where each part ends among them all
+};
 
 inline constexpr char kDataFileName[] = "Kadrel.dat";
 inline constexpr char kBackupFileName[] = "KADREL.BAK";
@@ -53,7 +89,7 @@ class TContactFile {
   // records and the new ones go to KADREL.BAK, which then replaces the data
   // file. Leaves the file closed, as the other rewrites do; no records, no
   // rewrite.
-  void AppendAll(const std::vector<TContactRecord>& records);
+  void AppendAll(const AppendedRecords& records);
   // Also removes a leftover KADREL.BAK, which would bring the book back.
   void EraseFile();
   // Closing a file that is not open is a failure.

@@ -123,10 +123,17 @@ std::string TrickyCsv() {
   return text + "Last,,,,,,,\"never closed\r\n";
 }
 
+std::vector<TContactRecord> Joined(const std::vector<std::vector<TContactRecord>>& parts) {
+  std::vector<TContactRecord> records;
+  for (const std::vector<TContactRecord>& part : parts)
+    records.insert(records.end(), part.begin(), part.end());
+  return records;
+}
+
 std::string ReportOf(const ImportedContacts& imported) {
   ExchangeResult result;
   result.total = imported.total;
-  result.written = static_cast<int>(imported.records.size());
+  result.written = static_cast<int>(Joined(imported.records).size());
   result.contacts = imported.notes;
   return ReportText(result).toStdString();
 }
@@ -139,7 +146,7 @@ void ExpectSameInAnyNumberOfParts(const std::string& text, std::size_t parts) {
   SCOPED_TRACE(testing::Message() << parts << " parts");
   const ImportedContacts split = ReadImport(text, DayFirst(), parts);
   EXPECT_EQ(split.total, whole.total);
-  EXPECT_TRUE(split.records == whole.records);
+  EXPECT_TRUE(Joined(split.records) == Joined(whole.records));
   EXPECT_EQ(ReportOf(split), ReportOf(whole));
 }
 
@@ -228,10 +235,10 @@ TEST(ImportParts, ALargeFileIsReadAndCheckedInPartsAsAWhole) {
     ASSERT_TRUE(result.error.isEmpty()) << result.error.toStdString();
     EXPECT_EQ(result.readAsWindows1252, c.windows1252);
     EXPECT_EQ(result.total, expected.total);
-    EXPECT_TRUE(book.Records() == expected.records);
+    EXPECT_TRUE(book.Records() == Joined(expected.records));
     ImportedContacts imported;
     imported.total = result.total;
-    imported.records = book.Records();
+    imported.records = {book.Records()};
     imported.notes = result.contacts;
     EXPECT_EQ(ReportOf(imported), ReportOf(expected));
   }

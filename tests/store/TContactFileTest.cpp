@@ -334,6 +334,17 @@ TEST_F(StoreContactFile, ALargeAppendKeepsEveryRecordInItsPlace) {
   EXPECT_FALSE(Exists(folder.Backup()));
 }
 
+TEST_F(StoreContactFile, RecordsInPartsAreAppendedAsIfJoined) {
+  // Empty parts among them, and pieces of encoding that begin in one part and
+  // end in another.
+  const Names many = ManyNames(20000);
+  const std::vector<std::vector<TContactRecord>> parts{
+      {}, Contacts({"B", "C"}), {}, Contacts(many), Contacts({"D"}), {}};
+  folder.WriteBook({"A"});
+  file.AppendAll(AppendedRecords(parts));
+  EXPECT_EQ(ReadBytes(folder.Data()), BookBytes(Joined(Joined({"A", "B", "C"}, many), {"D"})));
+}
+
 TEST_F(StoreContactFile, AppendingKeepsTheOldRecordsByteForByteAndDropsATrailingFragment) {
   QByteArray bytes = BookBytes({"A", "B"});
   for (qsizetype i = 0; i < bytes.size(); ++i) {
