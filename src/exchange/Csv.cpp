@@ -468,8 +468,8 @@ std::vector<std::size_t> GuessRowStarts(std::string_view text, std::size_t begin
 
 }  // namespace
 
-std::vector<ForeignPart> ReadCsvParts(std::string_view utf8, std::string& error,
-                                      std::size_t parts) {
+std::vector<ForeignPart> ReadCsvParts(std::string_view utf8, std::string& error, std::size_t parts,
+                                      const PartFinisher& finish) {
   constexpr std::size_t kPartBytes = 1 << 20;
   CsvLayout layout;
   layout.delimiter = Delimiter(utf8);
@@ -491,7 +491,8 @@ std::vector<ForeignPart> ReadCsvParts(std::string_view utf8, std::string& error,
   if (parts == 0) parts = PartsFor(utf8.size() - begin, kPartBytes);
   return ReadInParts(
       GuessRowStarts(utf8, begin, parts), utf8.size(), header.Line(),
-      [&](std::size_t from, std::size_t stopAt) { return ReadRows(utf8, layout, from, stopAt); });
+      [&](std::size_t from, std::size_t stopAt) { return ReadRows(utf8, layout, from, stopAt); },
+      finish);
 }
 
 ForeignBook ReadCsv(std::string utf8) {

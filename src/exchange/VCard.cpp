@@ -380,7 +380,8 @@ std::size_t NextCardStart(std::string_view text, std::size_t from) {
 
 }  // namespace
 
-std::vector<ForeignPart> ReadVCardParts(std::string_view utf8, std::size_t parts) {
+std::vector<ForeignPart> ReadVCardParts(std::string_view utf8, std::size_t parts,
+                                        const PartFinisher& finish) {
   constexpr std::size_t kPartBytes = 1 << 20;
   if (parts == 0) parts = PartsFor(utf8.size(), kPartBytes);
   std::vector<std::size_t> starts{0};
@@ -388,9 +389,10 @@ std::vector<ForeignPart> ReadVCardParts(std::string_view utf8, std::size_t parts
     const std::size_t start = NextCardStart(utf8, utf8.size() * k / parts);
     if (start < utf8.size() && start > starts.back()) starts.push_back(start);
   }
-  return ReadInParts(starts, utf8.size(), 1, [utf8](std::size_t from, std::size_t stopAt) {
-    return ReadCards(utf8, from, stopAt);
-  });
+  return ReadInParts(
+      starts, utf8.size(), 1,
+      [utf8](std::size_t from, std::size_t stopAt) { return ReadCards(utf8, from, stopAt); },
+      finish);
 }
 
 ForeignBook ReadVCards(std::string utf8) {
