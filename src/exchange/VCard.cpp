@@ -1,7 +1,6 @@
 #include "exchange/VCard.h"
 
 #include <QStringDecoder>
-#include <cctype>
 
 #include "exchange/ContentLines.h"
 #include "exchange/SideBySide.h"
@@ -299,11 +298,18 @@ void CardReader::Take(CardBuilder& card, const ContentLine& line) {
   }
 }
 
-bool IsCardBoundary(const ContentLine& line, ContentLine::Property which) {
-  if (line.property != which || line.value.size() != 5) return false;
-  for (std::size_t i = 0; i < 5; ++i)
-    if (std::toupper(static_cast<unsigned char>(line.value[i])) != "VCARD"[i]) return false;
+// The names of the format are ASCII, whatever the user's locale says of case.
+char Upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+
+bool StartsWithNoCase(std::string_view text, std::string_view upper) {
+  if (text.size() < upper.size()) return false;
+  for (std::size_t i = 0; i < upper.size(); ++i)
+    if (Upper(text[i]) != upper[i]) return false;
   return true;
+}
+
+bool IsCardBoundary(const ContentLine& line, ContentLine::Property which) {
+  return line.property == which && line.value.size() == 5 && StartsWithNoCase(line.value, "VCARD");
 }
 
 }  // namespace
@@ -355,13 +361,6 @@ ForeignPart ReadCards(std::string_view text, std::size_t from, std::size_t stopA
   part.stop = text.size();
   part.stopLine = lines.LinesRead() + 1;
   return part;
-}
-
-bool StartsWithNoCase(std::string_view text, std::string_view upper) {
-  if (text.size() < upper.size()) return false;
-  for (std::size_t i = 0; i < upper.size(); ++i)
-    if (std::toupper(static_cast<unsigned char>(text[i])) != upper[i]) return false;
-  return true;
 }
 
 // The start of the first line after `from` that is BEGIN:VCARD and nothing
