@@ -233,12 +233,12 @@ bool ContentLineReader::Next(ContentLine& out) {
   out.charset.clear();
   out.line = start;
   out.offset = offset;
+  // The name ends at the first ';' or ':'; a group before it ends with '.'.
+  std::size_t nameStart = 0;
   std::size_t nameEnd = 0;
-  while (nameEnd < whole.size() && whole[nameEnd] != ';' && whole[nameEnd] != ':') ++nameEnd;
-  std::string_view name = whole.substr(0, nameEnd);
-  if (const std::size_t dot = name.rfind('.'); dot != std::string_view::npos)
-    name.remove_prefix(dot + 1);
-  out.property = PropertyOf(name);
+  for (; nameEnd < whole.size() && whole[nameEnd] != ';' && whole[nameEnd] != ':'; ++nameEnd)
+    if (whole[nameEnd] == '.') nameStart = nameEnd + 1;
+  out.property = PropertyOf(whole.substr(nameStart, nameEnd - nameStart));
   if (nameEnd < whole.size() && whole[nameEnd] == ':') {
     out.value = whole.substr(nameEnd + 1);
   } else {

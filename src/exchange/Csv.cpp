@@ -3,7 +3,6 @@
 #include <QString>
 #include <algorithm>
 #include <array>
-#include <bit>
 #include <cstdio>
 #include <cstring>
 
@@ -134,7 +133,9 @@ ColumnMap MapHeader(const std::vector<std::string_view>& header) {
 class CsvReader {
  public:
   CsvReader(std::string_view text, KeptValues& kept, char delimiter, std::size_t from = 0)
-      : kept_(kept), text_(text), delimiter_(delimiter), pos_(from) {}
+      : kept_(kept), text_(text), delimiter_(delimiter), pos_(from) {
+    for (const char c : {delimiter, '\r', '\n'}) ends_[static_cast<unsigned char>(c)] = true;
+  }
 
   // Where the next record starts, and its line.
   std::size_t Position() const { return pos_; }
@@ -153,10 +154,7 @@ class CsvReader {
           return true;
         }
       } else {
-        std::size_t end = pos_;
-        while (end < text_.size() && text_[end] != delimiter_ && text_[end] != '\r' &&
-               text_[end] != '\n')
-          ++end;
+        const std::size_t end = FieldEnd(pos_);
         fields.push_back(text_.substr(pos_, end - pos_));
         pos_ = end;
       }
@@ -195,10 +193,7 @@ class CsvReader {
         return false;
       }
       ++pos_;
-      std::size_t after = pos_;
-      while (after < text_.size() && text_[after] != delimiter_ && text_[after] != '\r' &&
-             text_[after] != '\n')
-        ++after;
+      const std::size_t after = FieldEnd(pos_);
       if (after == pos_ && !copied) {
         fields.push_back(text_.substr(start, quote - start));
       } else {
@@ -211,9 +206,17 @@ class CsvReader {
     }
   }
 
+  // Where the unquoted text from `from` ends: at a delimiter, a line break
+  // or the end.
+  std::size_t FieldEnd(std::size_t from) const {
+    while (from < text_.size() && !ends_[static_cast<unsigned char>(text_[from])]) ++from;
+    return from;
+  }
+
   KeptValues& kept_;
   std::string_view text_;
   char delimiter_;
+  std::array<bool, 256> ends_{};  // the bytes that end an unquoted field
   std::size_t pos_;
   int line_ = 1;
 };
@@ -427,7 +430,8 @@ ForeignPart ReadRows(std::string_view text, const CsvLayout& layout, std::size_t
 }
 
 // Eight bytes at a time: a byte that is a quote is the one whose bits all
-// clear when compared with a quote's.
+// clear when compared with a quote's; each such byte becomes a 1, and one
+// multiplication adds them up.
 std::size_t CountQuotes(std::string_view text) {
   constexpr std::uint64_t kLows = 0x7F7F7F7F7F7F7F7Full;
   std::size_t count = 0;
@@ -436,7 +440,8 @@ std::size_t CountQuotes(std::string_view text) {
     std::uint64_t w;
     std::memcpy(&w, text.data() + i, 8);
     const std::uint64_t x = w ^ (kOnes * '"');
-    count += static_cast<std::size_t>(std::popcount(~(((x & kLows) + kLows) | x | kLows)));
+    const std::uint64_t quotes = ~(((x & kLows) + kLows) | x | kLows) >> 7;
+    count += static_cast<std::size_t>((quotes * kOnes) >> 56);
   }
   return count + static_cast<std::size_t>(std::count(text.begin() + i, text.end(), '"'));
 }
@@ -468,8 +473,8 @@ std::vector<std::size_t> GuessRowStarts(std::string_view text, std::size_t begin
 
 }  // namespace
 
-std::vector<ForeignPart> ReadCsvParts(std::string_view utf8, std::string& error,
-                                      std::size_t parts) {
+std::vector<ForeignPart> ReadCsvParts(std::string_view utf8, std::string& error, std::size_t parts,
+                                      const PartFinisher& finish) {
   constexpr std::size_t kPartBytes = 1 << 20;
   CsvLayout layout;
   layout.delimiter = Delimiter(utf8);
@@ -491,7 +496,8 @@ std::vector<ForeignPart> ReadCsvParts(std::string_view utf8, std::string& error,
   if (parts == 0) parts = PartsFor(utf8.size() - begin, kPartBytes);
   return ReadInParts(
       GuessRowStarts(utf8, begin, parts), utf8.size(), header.Line(),
-      [&](std::size_t from, std::size_t stopAt) { return ReadRows(utf8, layout, from, stopAt); });
+      [&](std::size_t from, std::size_t stopAt) { return ReadRows(utf8, layout, from, stopAt); },
+      finish);
 }
 
 ForeignBook ReadCsv(std::string utf8) {

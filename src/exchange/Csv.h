@@ -6,6 +6,7 @@
 
 #include "exchange/BookWriter.h"
 #include "exchange/ForeignContact.h"
+#include "exchange/SideBySide.h"
 
 // The header row of the export, in the record's order.
 inline constexpr char kCsvHeader[] = "Name,Address,City,Phone,Fax,Mobile,Birthday,E-mail,Notes";
@@ -35,5 +36,6 @@ ForeignBook ReadCsv(std::string utf8);
 // The same over text kept elsewhere, read in `parts` parts side by side (0:
 // as many as its size and the machine make worth while); `error` says why
 // there are none when the file is not one this reads.
+// Each part is finished (see ReadInParts) where it was read.
 std::vector<ForeignPart> ReadCsvParts(std::string_view utf8, std::string& error,
-                                      std::size_t parts = 0);
+                                      std::size_t parts = 0, const PartFinisher& finish = {});

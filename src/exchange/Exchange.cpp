@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <iterator>
 #include <span>
 
 #include "exchange/Csv.h"
@@ -212,16 +213,18 @@ ExchangeResult ImportBook(const QString& filePath, const QString& bookDir,
 
 ImportedContacts ReadImport(std::string_view utf8, const ExchangeSettings& settings,
                             std::size_t parts) {
+  // Each part is checked where it was read, while its contacts are at hand.
+  const auto check = [&settings](ForeignPart& part) { CheckPart(part, settings); };
   ImportedContacts imported;
-  const std::vector<ForeignPart> read = LooksLikeVCard(utf8)
-                                            ? ReadVCardParts(utf8, parts)
-                                            : ReadCsvParts(utf8, imported.error, parts);
-  std::vector<std::span<const ForeignContact>> contacts;
-  for (const ForeignPart& part : read) {
-    contacts.emplace_back(part.contacts);
-    imported.total += static_cast<int>(part.contacts.size());
+  std::vector<ForeignPart> read = LooksLikeVCard(utf8)
+                                      ? ReadVCardParts(utf8, parts, check)
+                                      : ReadCsvParts(utf8, imported.error, parts, check);
+  for (ForeignPart& part : read) {
+    imported.total += static_cast<int>(part.count);
+    imported.records.push_back(std::move(part.records));
+    imported.notes.insert(imported.notes.end(), std::make_move_iterator(part.notes.begin()),
+                          std::make_move_iterator(part.notes.end()));
   }
-  imported.records = CheckContacts(contacts, settings, imported.notes);
   return imported;
 }
 

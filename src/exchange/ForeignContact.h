@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "exchange/ExchangeReport.h"
+#include "store/TContactRecord.h"
 
 // A contact as another program wrote it, read but not yet checked against the
 // book's rules: every value UTF-8, the birthday as written. The values are
@@ -37,8 +38,8 @@ class KeptValues {
 };
 
 // The contacts of one stretch of an input, read on its own. Their positions
-// and lines count from the stretch's start until ReadInParts puts them in the
-// whole input's terms.
+// and lines, and those of the notes on them, count from the stretch's start
+// until ReadInParts puts them in the whole input's terms.
 struct ForeignPart {
   // Room for the contacts of `bytes` of text: most files take far more than
   // 64 bytes a contact, so the vector seldom grows, and the pages of room
@@ -47,6 +48,11 @@ struct ForeignPart {
 
   std::vector<ForeignContact> contacts;
   KeptValues kept;
+  std::size_t count = 0;  // contacts read, kept even when they are let go once checked
+  // What checking the contacts gave, when they were checked where they were
+  // read.
+  std::vector<TContactRecord> records;
+  std::vector<ContactNotes> notes;
   // Where the reading stopped: the start of the first record at or after
   // where it was told to stop, or the end of the text; and the line that is
   // on, counted as the contacts' lines are.

@@ -272,10 +272,9 @@ namespace {
 
 bool IsKept(const ForeignContact& c) { return !c.incomplete && !c.name.empty(); }
 
-// Checks the contacts of a part into `records`, one for each that is kept.
-// Each part has a Checker of its own, so that parts can be checked side by
-// side.
-void CheckPart(std::span<const ForeignContact> contacts, const ExchangeSettings& settings,
+// Checks contacts into `records`, one for each that is kept. Each part has a
+// Checker of its own, so that parts can be checked side by side.
+void CheckEach(std::span<const ForeignContact> contacts, const ExchangeSettings& settings,
                std::vector<TContactRecord>& records, std::vector<ContactNotes>& notes) {
   BirthdayTexts birthdays(settings.pattern);
   Checker check;
@@ -323,35 +322,29 @@ void CheckPart(std::span<const ForeignContact> contacts, const ExchangeSettings&
 std::vector<TContactRecord> CheckContacts(const std::vector<ForeignContact>& contacts,
                                           const ExchangeSettings& settings,
                                           std::vector<ContactNotes>& notes) {
+  // Each contact on its own, so the parts share nothing but what they read.
   constexpr std::size_t kPartContacts = 16384;
   const std::size_t n = contacts.size();
   const std::size_t parts = PartsFor(n, kPartContacts);
-  std::vector<std::span<const ForeignContact>> spans;
-  for (std::size_t k = 0; k < parts; ++k) {
+  std::vector<std::vector<TContactRecord>> records(parts);
+  std::vector<std::vector<ContactNotes>> noted(parts);
+  SideBySide(parts, [&](std::size_t k) {
     const std::size_t first = n * k / parts;
-    spans.emplace_back(contacts.data() + first, n * (k + 1) / parts - first);
-  }
-  std::vector<std::vector<TContactRecord>> checked = CheckContacts(spans, settings, notes);
-  if (checked.size() == 1) return std::move(checked[0]);
-  std::vector<TContactRecord> records;
-  records.reserve(n);
-  for (const std::vector<TContactRecord>& part : checked)
-    records.insert(records.end(), part.begin(), part.end());
-  return records;
-}
-
-std::vector<std::vector<TContactRecord>> CheckContacts(
-    const std::vector<std::span<const ForeignContact>>& parts, const ExchangeSettings& settings,
-    std::vector<ContactNotes>& notes) {
-  // Each contact on its own, so the parts share nothing but what they read.
-  // Each part's records are made where they are checked, so that their pages
-  // too are first touched side by side.
-  std::vector<std::vector<TContactRecord>> records(parts.size());
-  std::vector<std::vector<ContactNotes>> noted(parts.size());
-  SideBySide(parts.size(),
-             [&](std::size_t k) { CheckPart(parts[k], settings, records[k], noted[k]); });
+    CheckEach(std::span(contacts.data() + first, n * (k + 1) / parts - first), settings, records[k],
+              noted[k]);
+  });
   for (std::vector<ContactNotes>& part : noted)
     notes.insert(notes.end(), std::make_move_iterator(part.begin()),
                  std::make_move_iterator(part.end()));
-  return records;
+  if (parts == 1) return std::move(records[0]);
+  std::vector<TContactRecord> joined;
+  joined.reserve(n);
+  for (const std::vector<TContactRecord>& part : records)
+    joined.insert(joined.end(), part.begin(), part.end());
+  return joined;
+}
+
+void CheckPart(ForeignPart& part, const ExchangeSettings& settings) {
+  CheckEach(part.contacts, settings, part.records, part.notes);
+  part.contacts = {};
 }

@@ -30,8 +30,6 @@ ForeignBirthday ReadForeignBirthday(std::string_view utf8, const ExchangeSetting
 std::vector<TContactRecord> CheckContacts(const std::vector<ForeignContact>& contacts,
                                           const ExchangeSettings& settings,
                                           std::vector<ContactNotes>& notes);
-// The same on contacts read in parts, in order, each part checked side by
-// side with the others into records of its own.
-std::vector<std::vector<TContactRecord>> CheckContacts(
-    const std::vector<std::span<const ForeignContact>>& parts, const ExchangeSettings& settings,
-    std::vector<ContactNotes>& notes);
+// The same on the contacts of one part, into its records and notes; then it
+// lets the contacts go.
+void CheckPart(ForeignPart& part, const ExchangeSettings& settings);

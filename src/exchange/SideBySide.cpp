@@ -16,22 +16,32 @@ std::size_t PartsFor(std::size_t size, std::size_t perPart) {
 }
 
 std::vector<ForeignPart> ReadInParts(const std::vector<std::size_t>& starts, std::size_t end,
-                                     int firstLine, const PartReader& read) {
+                                     int firstLine, const PartReader& read,
+                                     const PartFinisher& finish) {
   const std::size_t count = starts.size();
-  const auto stopAt = [&](std::size_t k) { return k + 1 < count ? starts[k + 1] : end; };
+  const auto readPart = [&](std::size_t k, std::size_t from) {
+    ForeignPart part = read(from, k + 1 < count ? starts[k + 1] : end);
+    part.count = part.contacts.size();
+    if (finish) finish(part);
+    return part;
+  };
   std::vector<ForeignPart> parts(count);
-  SideBySide(count, [&](std::size_t k) { parts[k] = read(starts[k], stopAt(k)); });
+  SideBySide(count, [&](std::size_t k) { parts[k] = readPart(k, starts[k]); });
 
   std::size_t at = starts.empty() ? end : starts[0];
   int line = firstLine;
   int position = 0;
   for (std::size_t k = 0; k < count; ++k) {
-    if (at != starts[k]) parts[k] = read(at, stopAt(k));
+    if (at != starts[k]) parts[k] = readPart(k, at);
     for (ForeignContact& contact : parts[k].contacts) {
       contact.position += position;
       contact.line += line - 1;
     }
-    position += static_cast<int>(parts[k].contacts.size());
+    for (ContactNotes& notes : parts[k].notes) {
+      notes.position += position;
+      notes.line += line - 1;
+    }
+    position += static_cast<int>(parts[k].count);
     line += parts[k].stopLine - 1;
     at = parts[k].stop;
   }

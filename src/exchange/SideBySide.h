@@ -22,12 +22,16 @@ std::size_t PartsFor(std::size_t size, std::size_t perPart);
 // before stopAt, whole, then stops at the start of the next one.
 using PartReader = std::function<ForeignPart(std::size_t from, std::size_t stopAt)>;
 
+// What is done with a part once it is read, where it was read.
+using PartFinisher = std::function<void(ForeignPart& part)>;
+
 // Reads a text from starts[0] to `end` in parts that begin at `starts`, side
 // by side. The starts after the first are guesses of where records begin; a
 // part whose guess turns out wrong (the part before it read on past it, or
 // stopped short of it) is read again from where the part before it really
 // stopped, so a bad guess costs time and never changes a result. `firstLine`
-// is the line starts[0] is on. The parts come back with their contacts'
-// positions and lines in the whole text's terms.
+// is the line starts[0] is on. The parts come back finished, with their
+// contacts' and notes' positions and lines in the whole text's terms.
 std::vector<ForeignPart> ReadInParts(const std::vector<std::size_t>& starts, std::size_t end,
-                                     int firstLine, const PartReader& read);
+                                     int firstLine, const PartReader& read,
+                                     const PartFinisher& finish = {});

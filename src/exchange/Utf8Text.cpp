@@ -90,31 +90,34 @@ int Utf8ToStored(std::string_view utf8, std::string& out) {
     return 0;
   }
   // Every character one the code page has: byte for byte, nothing to compose.
+  // No character takes fewer bytes in the code page than in UTF-8.
   const CodePage& page = Page();
-  out.clear();
+  out.resize(utf8.size());
+  char* to = out.data();
   const auto* p = reinterpret_cast<const unsigned char*>(utf8.data());
   const auto* end = p + utf8.size();
   bool direct = true;
   while (p < end && direct) {
     if (*p < 0x80) {
-      out.push_back(static_cast<char>(*p++));
+      *to++ = static_cast<char>(*p++);
       continue;
     }
     // The letters of Latin-1, most of what is not ASCII, take two bytes and
     // keep their value as the byte.
     if (end - p >= 2 && (p[1] & 0xC0) == 0x80 && (*p == 0xC3 || (*p == 0xC2 && p[1] >= 0xA0))) {
-      out.push_back(static_cast<char>(((p[0] & 0x1F) << 6) | (p[1] & 0x3F)));
+      *to++ = static_cast<char>(((p[0] & 0x1F) << 6) | (p[1] & 0x3F));
       p += 2;
       continue;
     }
     const std::uint32_t code = NextCode(p, end);
     const std::optional<char> byte = code == kBroken ? std::nullopt : page.ByteOf(code);
     if (byte) {
-      out.push_back(*byte);
+      *to++ = *byte;
     } else {
       direct = false;
     }
   }
+  out.resize(static_cast<std::size_t>(to - out.data()));
   if (direct) return 0;
 
   const QString text = QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()))

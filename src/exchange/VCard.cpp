@@ -1,7 +1,6 @@
 #include "exchange/VCard.h"
 
 #include <QStringDecoder>
-#include <cctype>
 
 #include "exchange/ContentLines.h"
 #include "exchange/SideBySide.h"
@@ -299,11 +298,18 @@ void CardReader::Take(CardBuilder& card, const ContentLine& line) {
   }
 }
 
-bool IsCardBoundary(const ContentLine& line, ContentLine::Property which) {
-  if (line.property != which || line.value.size() != 5) return false;
-  for (std::size_t i = 0; i < 5; ++i)
-    if (std::toupper(static_cast<unsigned char>(line.value[i])) != "VCARD"[i]) return false;
+// The names of the format are ASCII, whatever the user's locale says of case.
+char Upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+
+bool StartsWithNoCase(std::string_view text, std::string_view upper) {
+  if (text.size() < upper.size()) return false;
+  for (std::size_t i = 0; i < upper.size(); ++i)
+    if (Upper(text[i]) != upper[i]) return false;
   return true;
+}
+
+bool IsCardBoundary(const ContentLine& line, ContentLine::Property which) {
+  return line.property == which && line.value.size() == 5 && StartsWithNoCase(line.value, "VCARD");
 }
 
 }  // namespace
@@ -357,13 +363,6 @@ ForeignPart ReadCards(std::string_view text, std::size_t from, std::size_t stopA
   return part;
 }
 
-bool StartsWithNoCase(std::string_view text, std::string_view upper) {
-  if (text.size() < upper.size()) return false;
-  for (std::size_t i = 0; i < upper.size(); ++i)
-    if (std::toupper(static_cast<unsigned char>(text[i])) != upper[i]) return false;
-  return true;
-}
-
 // The start of the first line after `from` that is BEGIN:VCARD and nothing
 // else, or the end of the text: where a part may well start.
 std::size_t NextCardStart(std::string_view text, std::size_t from) {
@@ -380,7 +379,8 @@ std::size_t NextCardStart(std::string_view text, std::size_t from) {
 
 }  // namespace
 
-std::vector<ForeignPart> ReadVCardParts(std::string_view utf8, std::size_t parts) {
+std::vector<ForeignPart> ReadVCardParts(std::string_view utf8, std::size_t parts,
+                                        const PartFinisher& finish) {
   constexpr std::size_t kPartBytes = 1 << 20;
   if (parts == 0) parts = PartsFor(utf8.size(), kPartBytes);
   std::vector<std::size_t> starts{0};
@@ -388,9 +388,10 @@ std::vector<ForeignPart> ReadVCardParts(std::string_view utf8, std::size_t parts
     const std::size_t start = NextCardStart(utf8, utf8.size() * k / parts);
     if (start < utf8.size() && start > starts.back()) starts.push_back(start);
   }
-  return ReadInParts(starts, utf8.size(), 1, [utf8](std::size_t from, std::size_t stopAt) {
-    return ReadCards(utf8, from, stopAt);
-  });
+  return ReadInParts(
+      starts, utf8.size(), 1,
+      [utf8](std::size_t from, std::size_t stopAt) { return ReadCards(utf8, from, stopAt); },
+      finish);
 }
 
 ForeignBook ReadVCards(std::string utf8) {

@@ -6,6 +6,7 @@
 
 #include "exchange/BookWriter.h"
 #include "exchange/ForeignContact.h"
+#include "exchange/SideBySide.h"
 
 // vCard 4.0 of every record, UTF-8 with CR LF: FN and N carry the name (the
 // book keeps one name, so all of it is the family name: nothing is split by
@@ -32,7 +33,9 @@ class VCardWriter : public BookWriter {
 ForeignBook ReadVCards(std::string utf8);
 // The same over text kept elsewhere, read in `parts` parts side by side (0:
 // as many as its size and the machine make worth while).
-std::vector<ForeignPart> ReadVCardParts(std::string_view utf8, std::size_t parts = 0);
+// Each part is finished (see ReadInParts) where it was read.
+std::vector<ForeignPart> ReadVCardParts(std::string_view utf8, std::size_t parts = 0,
+                                        const PartFinisher& finish = {});
 
 // Whether the text starts (after blank lines) like a vCard file.
 bool LooksLikeVCard(std::string_view text);
