@@ -10,12 +10,13 @@
 // exactly what reading it in its turn would, so the results, put together in
 // order, are those of one reading from start to end.
 
-// Runs task(0) to task(count - 1) side by side, the last on this thread, and
-// returns when all are done.
+// Runs task(0) to task(count - 1) side by side, on as many threads as the
+// machine has cores (this one among them) but no more than 8, and returns
+// when all are done.
 void SideBySide(std::size_t count, const std::function<void(std::size_t)>& task);
 
 // How many parts `size` units of work go in: one for every `perPart`, at least
-// one, and no more than the machine has cores, nor 8.
+// one, and no more than four for each thread SideBySide runs them on.
 std::size_t PartsFor(std::size_t size, std::size_t perPart);
 
 // Reads [from, stopAt): from a record's start, every record that starts
