@@ -6,10 +6,8 @@
 
 namespace {
 
-// The threads that take part, this one among them.
-std::size_t Workers() {
-  return std::min<std::size_t>(std::max(1u, std::thread::hardware_concurrency()), 8);
-}
+// The threads that take part, this one among them: one for each core.
+std::size_t Workers() { return std::max(1u, std::thread::hardware_concurrency()); }
 
 }  // namespace
 

@@ -11,8 +11,7 @@
 // order, are those of one reading from start to end.
 
 // Runs task(0) to task(count - 1) side by side, on as many threads as the
-// machine has cores (this one among them) but no more than 8, and returns
-// when all are done.
+// machine has cores (this one among them), and returns when all are done.
 void SideBySide(std::size_t count, const std::function<void(std::size_t)>& task);
 
 // How many parts `size` units of work go in: one for every `perPart`, at least
