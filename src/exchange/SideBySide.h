@@ -27,11 +27,11 @@ using PartFinisher = std::function<void(ForeignPart& part)>;
 
 // Reads a text from starts[0] to `end` in parts that begin at `starts`, side
 // by side. The starts after the first are guesses of where records begin; a
-// part whose guess turns out wrong (the part before it read on past it, or
-// stopped short of it) is read again from where the part before it really
-// stopped, so a bad guess costs time and never changes a result. `firstLine`
-// is the line starts[0] is on. The parts come back finished, with their
-// contacts' and notes' positions and lines in the whole text's terms.
+// part whose guess turns out wrong (the part before it read on past it) is
+// read again from where the part before it really stopped, so a bad guess
+// costs time and never changes a result. `firstLine` is the line starts[0]
+// is on. The parts come back finished, with their contacts' and notes'
+// positions and lines in the whole text's terms.
 std::vector<ForeignPart> ReadInParts(const std::vector<std::size_t>& starts, std::size_t end,
                                      int firstLine, const PartReader& read,
                                      const PartFinisher& finish = {});
