@@ -475,7 +475,7 @@ std::vector<std::size_t> GuessRowStarts(std::string_view text, std::size_t begin
 
 std::vector<ForeignPart> ReadCsvParts(std::string_view utf8, std::string& error, std::size_t parts,
                                       const PartFinisher& finish) {
-  constexpr std::size_t kPartBytes = 1 << 20;
+  constexpr std::size_t kPartBytes = 1 << 18;
   CsvLayout layout;
   layout.delimiter = Delimiter(utf8);
   KeptValues headerKept;

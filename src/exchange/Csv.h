@@ -34,8 +34,8 @@ class CsvWriter : public BookWriter {
 // name joined by blanks. Other columns are not read.
 ForeignBook ReadCsv(std::string utf8);
 // The same over text kept elsewhere, read in `parts` parts side by side (0:
-// as many as its size and the machine make worth while); `error` says why
-// there are none when the file is not one this reads.
-// Each part is finished (see ReadInParts) where it was read.
+// as many as its size and the machine make worth while), each finished where
+// it was read; `error` says why there are none when the file is not one this
+// reads.
 std::vector<ForeignPart> ReadCsvParts(std::string_view utf8, std::string& error,
                                       std::size_t parts = 0, const PartFinisher& finish = {});

@@ -6,7 +6,6 @@
 #include <cerrno>
 #include <cstring>
 #include <iterator>
-#include <span>
 
 #include "exchange/Csv.h"
 #include "exchange/ImportCheck.h"

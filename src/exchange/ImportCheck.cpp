@@ -6,6 +6,7 @@
 #include <cstring>
 #include <iterator>
 #include <optional>
+#include <span>
 
 #include "exchange/SideBySide.h"
 #include "exchange/Utf8Text.h"

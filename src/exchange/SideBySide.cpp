@@ -1,18 +1,31 @@
 #include "exchange/SideBySide.h"
 
 #include <algorithm>
+#include <atomic>
 #include <thread>
 
+namespace {
+
+// The threads that take part, this one among them: one for each core.
+std::size_t Workers() { return std::max(1u, std::thread::hardware_concurrency()); }
+
+}  // namespace
+
 void SideBySide(std::size_t count, const std::function<void(std::size_t)>& task) {
+  // Each thread takes the next task when it is done with one, so that a
+  // thread the system holds back holds back only the task at hand.
+  std::atomic<std::size_t> next = 0;
+  const auto work = [&] {
+    for (std::size_t k = next++; k < count; k = next++) task(k);
+  };
   std::vector<std::thread> threads;
-  for (std::size_t k = 0; k + 1 < count; ++k) threads.emplace_back(task, k);
-  if (count > 0) task(count - 1);
+  for (std::size_t i = 1; i < std::min(count, Workers()); ++i) threads.emplace_back(work);
+  work();
   for (std::thread& thread : threads) thread.join();
 }
 
 std::size_t PartsFor(std::size_t size, std::size_t perPart) {
-  const std::size_t cores = std::max(1u, std::thread::hardware_concurrency());
-  return std::clamp<std::size_t>(size / perPart, 1, std::min<std::size_t>(cores, 8));
+  return std::clamp<std::size_t>(size / perPart, 1, 4 * Workers());
 }
 
 std::vector<ForeignPart> ReadInParts(const std::vector<std::size_t>& starts, std::size_t end,

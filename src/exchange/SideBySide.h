@@ -10,12 +10,12 @@
 // exactly what reading it in its turn would, so the results, put together in
 // order, are those of one reading from start to end.
 
-// Runs task(0) to task(count - 1) side by side, the last on this thread, and
-// returns when all are done.
+// Runs task(0) to task(count - 1) side by side, on as many threads as the
+// machine has cores (this one among them), and returns when all are done.
 void SideBySide(std::size_t count, const std::function<void(std::size_t)>& task);
 
 // How many parts `size` units of work go in: one for every `perPart`, at least
-// one, and no more than the machine has cores, nor 8.
+// one, and no more than four for each thread SideBySide runs them on.
 std::size_t PartsFor(std::size_t size, std::size_t perPart);
 
 // Reads [from, stopAt): from a record's start, every record that starts
@@ -27,11 +27,11 @@ using PartFinisher = std::function<void(ForeignPart& part)>;
 
 // Reads a text from starts[0] to `end` in parts that begin at `starts`, side
 // by side. The starts after the first are guesses of where records begin; a
-// part whose guess turns out wrong (the part before it read on past it, or
-// stopped short of it) is read again from where the part before it really
-// stopped, so a bad guess costs time and never changes a result. `firstLine`
-// is the line starts[0] is on. The parts come back finished, with their
-// contacts' and notes' positions and lines in the whole text's terms.
+// part whose guess turns out wrong (the part before it read on past it) is
+// read again from where the part before it really stopped, so a bad guess
+// costs time and never changes a result. `firstLine` is the line starts[0]
+// is on. The parts come back finished, with their contacts' and notes'
+// positions and lines in the whole text's terms.
 std::vector<ForeignPart> ReadInParts(const std::vector<std::size_t>& starts, std::size_t end,
                                      int firstLine, const PartReader& read,
                                      const PartFinisher& finish = {});

@@ -381,7 +381,7 @@ std::size_t NextCardStart(std::string_view text, std::size_t from) {
 
 std::vector<ForeignPart> ReadVCardParts(std::string_view utf8, std::size_t parts,
                                         const PartFinisher& finish) {
-  constexpr std::size_t kPartBytes = 1 << 20;
+  constexpr std::size_t kPartBytes = 1 << 18;
   if (parts == 0) parts = PartsFor(utf8.size(), kPartBytes);
   std::vector<std::size_t> starts{0};
   for (std::size_t k = 1; k < parts; ++k) {

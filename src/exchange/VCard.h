@@ -32,8 +32,8 @@ class VCardWriter : public BookWriter {
 // joined by line breaks.
 ForeignBook ReadVCards(std::string utf8);
 // The same over text kept elsewhere, read in `parts` parts side by side (0:
-// as many as its size and the machine make worth while).
-// Each part is finished (see ReadInParts) where it was read.
+// as many as its size and the machine make worth while), each finished where
+// it was read.
 std::vector<ForeignPart> ReadVCardParts(std::string_view utf8, std::size_t parts = 0,
                                         const PartFinisher& finish = {});
 

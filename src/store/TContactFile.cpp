@@ -458,7 +458,8 @@ void TContactFile::AppendAll(const AppendedRecords& records) {
   encode(0, pieces[0].get());
   for (std::size_t first = 0; first < records.size(); first += pieceRecords) {
     const std::size_t next = first + pieceRecords;
-    // Waits for the encoding, should the write fail, before the pieces go.
+    // Should the write throw, this waits for the encoding before the pieces
+    // are freed.
     std::future<void> encoding;
     if (next < records.size())
       encoding = std::async(std::launch::async, encode, next, pieces[1].get());

@@ -138,31 +138,31 @@ std::string ReportOf(const ImportedContacts& imported) {
   return ReportText(result).toStdString();
 }
 
-void ExpectSameInAnyNumberOfParts(const std::string& text, std::size_t parts) {
+void ExpectSameInAnyNumberOfParts(const std::string& text) {
   const ImportedContacts whole = ReadImport(text, DayFirst(), 1);
   ASSERT_TRUE(whole.error.empty()) << whole.error;
   ASSERT_GT(whole.total, kRecords / 2);
   ASSERT_FALSE(whole.notes.empty());
-  SCOPED_TRACE(testing::Message() << parts << " parts");
-  const ImportedContacts split = ReadImport(text, DayFirst(), parts);
-  EXPECT_EQ(split.total, whole.total);
-  EXPECT_TRUE(Joined(split.records) == Joined(whole.records));
-  EXPECT_EQ(ReportOf(split), ReportOf(whole));
+  for (const std::size_t parts : {2u, 3u, 7u, 16u, 64u, 500u}) {
+    SCOPED_TRACE(testing::Message() << parts << " parts");
+    const ImportedContacts split = ReadImport(text, DayFirst(), parts);
+    EXPECT_EQ(split.total, whole.total);
+    EXPECT_TRUE(Joined(split.records) == Joined(whole.records));
+    EXPECT_EQ(ReportOf(split), ReportOf(whole));
+  }
 }
 
 TEST(ImportParts, VCardsReadInPartsGiveWhatOneReadingGives) {
   const std::string text = TrickyVCards();
   ASSERT_GT(ReadVCardParts(text, 64).size(), 32u) << "the parts were never split";
-  for (const std::size_t parts : {2u, 3u, 7u, 16u, 64u, 500u})
-    ExpectSameInAnyNumberOfParts(text, parts);
+  ExpectSameInAnyNumberOfParts(text);
 }
 
 TEST(ImportParts, CsvReadInPartsGivesWhatOneReadingGives) {
   const std::string text = TrickyCsv();
   std::string error;
   ASSERT_GT(ReadCsvParts(text, error, 64).size(), 32u) << "the parts were never split";
-  for (const std::size_t parts : {2u, 3u, 7u, 16u, 64u, 500u})
-    ExpectSameInAnyNumberOfParts(text, parts);
+  ExpectSameInAnyNumberOfParts(text);
 }
 
 TEST(ImportParts, Utf8IsToldInPartsAsInOnePass) {
