@@ -11,8 +11,8 @@
 #   FUZZ_JOBS      targets run at the same time (default 1)
 #   FUZZ_BUILD     build folder (default build-fuzz)
 #
-# Needs clang and libclang-rt-14-dev (Debian's clang package brings both);
-# the normal test run does not.
+# Needs clang and libclang-rt-14-dev, which it installs when missing; the
+# normal test run does not.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -20,10 +20,7 @@ seconds=${FUZZ_SECONDS:-120}
 jobs=${FUZZ_JOBS:-1}
 build=${FUZZ_BUILD:-build-fuzz}
 
-if ! command -v clang++ >/dev/null 2>&1; then
-  echo "clang++ is missing: apt-get install clang libclang-rt-14-dev" >&2
-  exit 1
-fi
+scripts/install-deps.sh --fuzz
 
 CC=clang CXX=clang++ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DKADREL_FUZZ=ON -DKADREL_TESTS=OFF -DKADREL_BENCH=OFF >/dev/null

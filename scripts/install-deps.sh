@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Installs, from Debian's packages, whatever the build and the tests need and
 # this machine lacks. Uses sudo when not run as root.
+#   scripts/install-deps.sh          the build, the program and the tests
+#   scripts/install-deps.sh --fuzz   the same, and clang's libFuzzer for scripts/fuzz.sh
 set -euo pipefail
 
 packages=(
@@ -12,13 +14,17 @@ packages=(
   strace xvfb xauth
   poppler-utils  # pdftotext, pdffonts: the printed listing read back
   libcups2-dev  # submits the listing to the print scheduler and hears its answer
-  cups printer-driver-cups-pdf  # a private print scheduler and a queue that writes PDF
+  cups cups-client printer-driver-cups-pdf  # a private print scheduler (cupsd, lpadmin) and a
+                                           # queue that writes PDF
   xclip  # reads the X clipboard back
   util-linux  # setpriv, for the tests that root must run unprivileged; unshare, for the
               # private print scheduler
   python3 python3-vobject  # independent readers of the exported CSV, vCard and iCalendar
   desktop-file-utils       # desktop-file-validate, and the menu's cache of entries
 )
+if [ "${1:-}" = "--fuzz" ]; then
+  packages+=(clang libclang-rt-14-dev)  # the fuzz targets: libFuzzer, ASan, UBSan
+fi
 
 missing=()
 for p in "${packages[@]}"; do
