@@ -29,22 +29,15 @@ void AppendField(std::string& out, std::string_view field) {
 
 }  // namespace
 
-void AppendClipboardRow(std::string& out, const TContactRecord& record) {
-  AppendField(out, record.Name.value());
-  out.push_back('\t');
-  AppendField(out, record.Address.value());
-  out.push_back('\t');
-  AppendField(out, record.City.value());
-  out.push_back('\t');
-  AppendField(out, record.Phone.value());
-  out.push_back('\t');
-  AppendField(out, record.Mobile.value());
-  out.push_back('\t');
-  AppendField(out, record.Email.value());
-  out.push_back('\t');
-  AppendField(out, record.Birthday.value());
-  out.push_back('\t');
-  AppendField(out, record.Notes.value());
+void AppendClipboardRow(std::string& out, const TContactRecord& r) {
+  // The columns of the header; the fax is not copied.
+  const std::string_view fields[] = {r.Name.value(),     r.Address.value(), r.City.value(),
+                                     r.Phone.value(),    r.Mobile.value(),  r.Email.value(),
+                                     r.Birthday.value(), r.Notes.value()};
+  for (std::size_t i = 0; i < std::size(fields); ++i) {
+    if (i > 0) out.push_back('\t');
+    AppendField(out, fields[i]);
+  }
   out.append("\r\n");
 }
 

@@ -11,8 +11,8 @@
 #include "widgets/TComboBox97.h"
 
 TForm2::TForm2(QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
-                          Qt::MSWindowsFixedSizeDialogHint) {
+    : NoCancelDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
+                                 Qt::MSWindowsFixedSizeDialogHint) {
   setObjectName(QStringLiteral("Form2"));
   setWindowTitle(QStringLiteral("  Number to dial ..."));
   setModal(true);
@@ -52,15 +52,6 @@ void TForm2::Button2Click() { done(QDialog::Rejected); }
 void TForm2::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);
   FormShow();
-}
-
-// Neither button is the cancel button: Escape leaves the chooser open.
-void TForm2::keyPressEvent(QKeyEvent* event) {
-  if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
-    event->ignore();
-    return;
-  }
-  QDialog::keyPressEvent(event);
 }
 
 void TForm2::FormShow() {

@@ -1,8 +1,9 @@
 #pragma once
 
-#include <QDialog>
 #include <string>
 #include <vector>
+
+#include "widgets/NoCancelDialog.h"
 
 class QKeyEvent;
 class QLabel;
@@ -11,7 +12,7 @@ class TComboBox97;
 
 // The number chooser: which of a contact's numbers to dial. Built once and
 // reused; every dial fills it anew.
-class TForm2 : public QDialog {
+class TForm2 : public NoCancelDialog {
   Q_OBJECT
  public:
   static constexpr QPoint kPlace{417, 294};
@@ -37,7 +38,6 @@ class TForm2 : public QDialog {
 
  protected:
   void showEvent(QShowEvent* event) override;
-  void keyPressEvent(QKeyEvent* event) override;
 
  private:
   void FormShow();

@@ -96,8 +96,8 @@ TForm4::TForm4(const QString& programDir, QWidget* parent)
 
 TForm4::TForm4(const QString& programDir, QWidget* parent, MessageBoxes& messages,
                const QString& title, FileOps& files)
-    : QDialog(parent, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                          Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint),
+    : NoCancelDialog(parent, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                                 Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint),
       programDir_(programDir),
       messages_(messages),
       title_(title),
@@ -199,16 +199,6 @@ void TForm4::SaveSettings() {
   Settings::WriteText(ini, Settings::FormPosition,
                       CheckBox1->isChecked() ? QStringLiteral("Save") : QString());
   Settings::WriteFlag(ini, Settings::AlertBirthday, CheckBox4->isChecked());
-}
-
-// The dialog has no cancel button: Escape leaves it open, as it would any
-// window without one.
-void TForm4::keyPressEvent(QKeyEvent* event) {
-  if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
-    event->ignore();
-    return;
-  }
-  QDialog::keyPressEvent(event);
 }
 
 void TForm4::FormKeyUp(QKeyEvent& event) { RepaintButtons(this, event.key()); }

@@ -1,9 +1,9 @@
 #pragma once
 
-#include <QDialog>
 #include <QString>
 
 #include "platform/core/FileOps.h"
+#include "widgets/NoCancelDialog.h"
 
 class QCheckBox;
 class QFrame;
@@ -20,7 +20,7 @@ class TIniFile;
 // file; "ok" writes them all back, cancel and the close box write nothing.
 // After it closes it keeps what the user left in it, so the exit command can
 // read its Save Position box.
-class TForm4 : public QDialog {
+class TForm4 : public NoCancelDialog {
   Q_OBJECT
  public:
   static constexpr int kClientWidth = 189;
@@ -61,9 +61,6 @@ class TForm4 : public QDialog {
   QPushButton* Button2 = nullptr;
   TComboBox97* ComboBox_Lang = nullptr;
   QLabel* Image1 = nullptr;
-
- protected:
-  void keyPressEvent(QKeyEvent* event) override;
 
  private:
   void BuildControls();
