@@ -50,11 +50,7 @@ class ExportFile {
     }
   }
 
-  ~ExportFile() {
-    // Cleaning up after a failure that is already being reported.
-    if (ownsFd_ && fd_ >= 0) ops_.close(fd_);
-    if (!temporary_.isEmpty()) ops_.unlink(temporary_.constData());
-  }
+  ~ExportFile() { Discard(); }
 
   ExportFile(const ExportFile&) = delete;
   ExportFile& operator=(const ExportFile&) = delete;
@@ -111,9 +107,19 @@ class ExportFile {
                                     "it was.")
                          .arg(shown_, SystemText(error)));
     }
-    if (exists) {
-      if (const int error = TakeOver(ops_, fd_, replaced)) Fail(error);
+    if (const int error = exists ? TakeOver(ops_, fd_, replaced) : 0) {
+      Discard();
+      Fail(error);
     }
+  }
+
+  // Cleaning up after a failure that is already being reported: a second
+  // failure here would only hide the first.
+  void Discard() {
+    if (ownsFd_ && fd_ >= 0) ops_.close(fd_);
+    fd_ = -1;
+    if (!temporary_.isEmpty()) ops_.unlink(temporary_.constData());
+    temporary_.clear();
   }
 
   void Write() {
