@@ -20,6 +20,7 @@ packages=(
   util-linux  # setpriv, for the tests that root must run unprivileged; unshare, for the
               # private print scheduler
   python3 python3-vobject  # independent readers of the exported CSV, vCard and iCalendar
+  python3-icalendar  # a second reader of the calendar, as calendar programs parse it
   desktop-file-utils       # desktop-file-validate, and the menu's cache of entries
 )
 if [ "${1:-}" = "--fuzz" ]; then

@@ -18,7 +18,10 @@ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DKADREL_TESTS=OFF -D
 cmake --build "$build" -j "$jobs" --target Kadrel
 
 home=${KADREL_HOME:-${XDG_DATA_HOME:-$HOME/.local/share}/kadrel}
-mkdir -p "$home"
+# The folder holds a person's contacts: only its user may look in. One that is
+# there already keeps the mode its user gave it.
+mkdir -p "$(dirname "$home")"
+[ -d "$home" ] || mkdir -m 0700 "$home"
 # Replace the executable by rename, so that a copy that is running keeps its
 # own file and the data files beside it are never touched.
 cp "$build/src/Kadrel" "$home/.Kadrel.new"

@@ -75,9 +75,15 @@ void BirthdayCalendarWriter::Add(const TContactRecord& r, std::string& out) {
 
   out += "DTSTART;VALUE=DATE:";
   AppendDay(out, birthday.year, birthday.month, birthday.day);
+  // The day after 31/12/9999 has no four-digit year: that one event says how
+  // long it lasts instead, which readers take as well as an end.
   const QDate next = birthday.date.addDays(1);
-  out += "DTEND;VALUE=DATE:";
-  AppendDay(out, next.year(), next.month(), next.day());
+  if (next.year() > 9999) {
+    out += "DURATION:P1D\r\n";
+  } else {
+    out += "DTEND;VALUE=DATE:";
+    AppendDay(out, next.year(), next.month(), next.day());
+  }
   if (birthday.month == 2 && birthday.day == 29) {
     out += "RRULE:FREQ=YEARLY;BYMONTH=2;BYMONTHDAY=-1\r\n";
   } else {

@@ -1,34 +1,65 @@
 #pragma once
 
+#include <QByteArray>
+#include <QFile>
 #include <QString>
+#include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "exchange/BookWriter.h"
 #include "exchange/ExchangeReport.h"
 #include "exchange/ExchangeSettings.h"
+#include "platform/core/FileOps.h"
 
 class TContactFile;
 
-// Writes the whole book to `filePath`, replacing the file in one step (a
-// failed export leaves an older file of that name as it was). Reading the
-// book is safe while a window has it open.
-ExchangeResult ExportBook(ExportFormat format, const QString& filePath, TContactFile& book,
-                          const ExchangeSettings& settings);
+// A file's name as the system has it: bytes. A command line's are taken as
+// they are, so that a name that is not UTF-8 reaches the file it names; a
+// window's (from a file dialog) go through the locale's encoding, as QFile
+// does.
+struct FilePath {
+  FilePath(QByteArray systemBytes) : bytes(std::move(systemBytes)) {}
+  FilePath(const QString& name) : bytes(QFile::encodeName(name)) {}
+  // For reports: bytes the locale cannot show become U+FFFD there only.
+  QString Shown() const { return QFile::decodeName(bytes); }
+
+  QByteArray bytes;
+};
+
+// Whether `path` is this process's standard output: "-", /dev/stdout, or the
+// very file the standard output goes to.
+bool IsStandardOutput(const FilePath& path);
+
+// Writes the whole book to `path`. A regular file is replaced in one step, by
+// a temporary file beside it once that is whole and on disk, so that a failed
+// export leaves an older file of that name as it was; where no temporary file
+// can be made there the export is refused, never written in place. A
+// symbolic link is followed and the file it leads to replaced. What is there
+// and is no regular file (a pipe, a terminal, a device, the standard output)
+// is written to as a stream, never removed or replaced. Every write is
+// checked: a failure is an error naming the system's reason. A calendar
+// without a single birthday is refused, since a calendar holds one event at
+// least. Reading the book is safe while a window has it open.
+ExchangeResult ExportBook(ExportFormat format, const FilePath& path, TContactFile& book,
+                          const ExchangeSettings& settings, FileOps& ops = SystemFileOps());
 // The same on the book in `bookDir` (with its trailing separator).
-ExchangeResult ExportBook(ExportFormat format, const QString& filePath, const QString& bookDir,
+ExchangeResult ExportBook(ExportFormat format, const FilePath& path, const QString& bookDir,
                           const ExchangeSettings& settings);
 
 // Adds the contacts of a vCard or CSV file (told apart by their content) to
 // the book. The whole file is read and checked first; then the contacts that
 // pass go in at once through TContactFile::AppendAll, so the book gets all of
-// them or, when a step fails, none. A missing data file is started first, as
-// the program's start does. The data file is then a new one: a window that
-// holds `book` rewinds it and reloads its list.
-ExchangeResult ImportBook(const QString& filePath, TContactFile& book,
-                          const ExchangeSettings& settings);
-ExchangeResult ImportBook(const QString& filePath, const QString& bookDir,
+// them or, when a step fails, none. A file past what any address book takes
+// (in bytes, or in contacts) is refused before it is read, and running out
+// of memory is an error like any other. A missing data file is started
+// first, as the program's start does. The data file is then a new one: a
+// window that holds `book` rewinds it and reloads its list.
+ExchangeResult ImportBook(const FilePath& path, TContactFile& book,
+                          const ExchangeSettings& settings, FileOps& ops = SystemFileOps());
+ExchangeResult ImportBook(const FilePath& path, const QString& bookDir,
                           const ExchangeSettings& settings);
 
 // What an import takes from a file's text before anything is written.
@@ -39,9 +70,14 @@ struct ImportedContacts {
   std::vector<ContactNotes> notes;  // every contact rejected or changed
   std::string error;                // why the text is not one an import reads
 };
+// The most contacts one import takes.
+inline constexpr std::size_t kMaxImportContacts = 1'000'000;
+// The largest file an import reads.
+inline constexpr std::int64_t kMaxImportBytes = std::int64_t{512} << 20;
 // Reads vCard or CSV text (told apart by its content) and checks what it
 // holds, in `parts` parts side by side (0: as many as its size and the
-// machine make worth while). Any number of parts gives the same.
+// machine make worth while). Any number of parts gives the same. A text of
+// more than kMaxImportContacts contacts is refused before it is read.
 ImportedContacts ReadImport(std::string_view utf8, const ExchangeSettings& settings,
                             std::size_t parts = 0);
 

@@ -292,8 +292,17 @@ void CheckEach(std::span<const ForeignContact> contacts, const ExchangeSettings&
       keep(true);
       continue;
     }
-    TContactRecord& r = *next++;
+    TContactRecord& r = *next;
     check.Store(r.Name, c.name, ContactField::Name, true);
+    // A name can vanish on its way into the code page (a byte order mark
+    // does): what counts is the name the book would hold. Its place in
+    // `records` goes to the next contact.
+    if (r.Name.value().empty()) {
+      check.notes.assign(1, {ExchangeNote::NoName, ContactField::Name});
+      keep(true);
+      continue;
+    }
+    ++next;
     check.Store(r.Address, c.address, ContactField::Address, true);
     check.Store(r.City, c.city, ContactField::City, true);
     check.Store(r.Phone, c.phone, ContactField::Phone, true);
@@ -316,6 +325,7 @@ void CheckEach(std::span<const ForeignContact> contacts, const ExchangeSettings&
     }
     if (!check.notes.empty()) keep(false);
   }
+  records.resize(static_cast<std::size_t>(next - records.data()));
 }
 
 }  // namespace

@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <atomic>
+#include <exception>
+#include <mutex>
+#include <system_error>
 #include <thread>
 
 namespace {
@@ -15,13 +18,31 @@ void SideBySide(std::size_t count, const std::function<void(std::size_t)>& task)
   // Each thread takes the next task when it is done with one, so that a
   // thread the system holds back holds back only the task at hand.
   std::atomic<std::size_t> next = 0;
+  // The first task to fail (running out of memory, say) stops the others
+  // taking more, and its exception reaches the caller here: one that left a
+  // thread would end the program.
+  std::mutex failing;
+  std::exception_ptr failure;
   const auto work = [&] {
-    for (std::size_t k = next++; k < count; k = next++) task(k);
+    try {
+      for (std::size_t k = next++; k < count; k = next++) task(k);
+    } catch (...) {
+      next = count;
+      const std::lock_guard lock(failing);
+      if (!failure) failure = std::current_exception();
+    }
   };
+  const std::size_t workers = std::min(count, Workers());
   std::vector<std::thread> threads;
-  for (std::size_t i = 1; i < std::min(count, Workers()); ++i) threads.emplace_back(work);
+  threads.reserve(workers);
+  try {
+    for (std::size_t i = 1; i < workers; ++i) threads.emplace_back(work);
+  } catch (const std::system_error&) {
+    // No thread to spare: the ones there are, this one among them, do it all.
+  }
   work();
   for (std::thread& thread : threads) thread.join();
+  if (failure) std::rethrow_exception(failure);
 }
 
 std::size_t PartsFor(std::size_t size, std::size_t perPart) {

@@ -12,6 +12,8 @@
 
 // Runs task(0) to task(count - 1) side by side, on as many threads as the
 // machine has cores (this one among them), and returns when all are done.
+// When a task throws, the tasks not yet begun are left out and the first
+// exception is thrown here once the others have ended.
 void SideBySide(std::size_t count, const std::function<void(std::size_t)>& task);
 
 // How many parts `size` units of work go in: one for every `perPart`, at least

@@ -2,14 +2,12 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
 #include <QStringList>
 #include <cerrno>
-#include <climits>
 #include <cstdint>
 #include <cstring>
 #include <limits>
@@ -265,69 +263,11 @@ std::string WithValue(std::string_view bytes, const QString& section, const QStr
   return out;
 }
 
-// The part of a path up to and including its last "/"; empty for a bare name.
-QByteArray FolderPrefix(const QByteArray& path) { return path.left(path.lastIndexOf('/') + 1); }
-
-QByteArray FolderOf(const QByteArray& path) {
-  const QByteArray prefix = FolderPrefix(path);
-  return prefix.isEmpty() ? QByteArrayLiteral(".") : prefix;
-}
-
-// The file a write replaces: `path` with the symbolic links in its last part
-// followed to the end of the chain, so that a settings file kept elsewhere
-// (in a folder of dotfiles, say) stays a link to it. Returns 0 or the errno of
-// the failure; a missing file, a dangling link's target included, is none:
-// the write creates it.
-int FollowLinks(FileOps& ops, QByteArray& path) {
-  // As many as the kernel follows in one lookup.
-  constexpr int kMaxLinks = 40;
-  for (int followed = 0; followed <= kMaxLinks; ++followed) {
-    struct stat st {};
-    if (ops.lstat(path.constData(), &st) < 0) return errno == ENOENT ? 0 : errno;
-    if (!S_ISLNK(st.st_mode)) return 0;
-    char buffer[PATH_MAX];
-    const ssize_t n = ops.readlink(path.constData(), buffer, sizeof buffer);
-    if (n < 0) return errno;
-    if (static_cast<std::size_t>(n) == sizeof buffer) return ENAMETOOLONG;
-    const QByteArray target(buffer, n);
-    // A relative link counts from the folder that holds it.
-    path = target.startsWith('/') ? target : FolderPrefix(path) + target;
-  }
-  return ELOOP;
-}
-
-// Where a write to `target` puts its new text until the rename.
-QByteArray TemporaryName(const QByteArray& target, unsigned number) {
-  return target + '.' + QByteArray::number(::getpid()) + '-' + QByteArray::number(number) +
-         QByteArrayLiteral(".tmp");
-}
-
 // Every name TemporaryName gives beside the file called `name`, whatever the
 // process and the number, and nothing else.
 QRegularExpression TemporaryNames(const QString& name) {
   return QRegularExpression(QRegularExpression::anchoredPattern(
       QRegularExpression::escape(name) + QStringLiteral("\\.[1-9][0-9]*-[1-9][0-9]*\\.tmp")));
-}
-
-// A temporary file beside the target, created exclusively so that it never
-// reuses a file left by someone else.
-int CreateTemporary(FileOps& ops, const QByteArray& target, mode_t mode, QByteArray& tempPath) {
-  static unsigned counter = 0;
-  for (int attempt = 0; attempt < 100; ++attempt) {
-    tempPath = TemporaryName(target, ++counter);
-    const int fd = ops.open(tempPath.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
-    if (fd >= 0 || errno != EEXIST) return fd;
-  }
-  errno = EEXIST;
-  return -1;
-}
-
-// The replacement gets the replaced file's owner and group where we may set
-// them, so that a run as root leaves the user a file the user can still
-// write; then its permission bits, which the umask cut at creation and which
-// giving a file away may clear.
-bool TakeOver(FileOps& ops, int fd, const struct stat& replaced) {
-  return KeepOwner(ops, fd, replaced) == 0 && ops.fchmod(fd, replaced.st_mode & 07777) == 0;
 }
 
 // Until the rename, the old file is whole on disk; after it, the new one is.
@@ -336,10 +276,11 @@ bool TakeOver(FileOps& ops, int fd, const struct stat& replaced) {
 bool ReplaceFile(FileOps& ops, const QByteArray& target, std::string_view bytes,
                  const std::optional<struct stat>& replaced) {
   QByteArray tempPath;
+  // Like the book beside it, a new settings file is its user's alone.
   const int fd =
-      CreateTemporary(ops, target, replaced ? replaced->st_mode & 07777 : 0666, tempPath);
+      CreateTemporary(ops, target, replaced ? replaced->st_mode & 07777 : 0600, tempPath);
   if (fd < 0) return false;
-  bool written = (!replaced || TakeOver(ops, fd, *replaced)) &&
+  bool written = (!replaced || TakeOver(ops, fd, *replaced) == 0) &&
                  WriteFully(ops, fd, bytes.data(), bytes.size(), 0) == 0 && ops.fsync(fd) == 0;
   written = ops.close(fd) == 0 && written;
   if (written && ops.rename(tempPath.constData(), target.constData()) == 0) return true;

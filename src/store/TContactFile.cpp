@@ -290,8 +290,9 @@ bool TContactFile::CreateIfMissing() {
   } else if (errno != ENOENT) {
     f.Fail(errno, f.backupName);
   }
+  // A person's contacts are theirs alone, whatever the umask would allow.
   const int created =
-      f.ops.open(f.dataPath.constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+      f.ops.open(f.dataPath.constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
   if (created < 0) f.Fail(errno, f.dataName);
   if (f.ops.close(created) < 0) f.Fail(errno, f.dataName);
   f.SyncFolder();

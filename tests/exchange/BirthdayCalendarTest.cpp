@@ -64,6 +64,18 @@ TEST(BirthdayCalendar, TheTwentyNinthOfFebruaryFallsOnTheLastDayOfFebruaryEveryY
       0u);
 }
 
+TEST(BirthdayCalendar, TheLastDayThereIsLastsOneDayWithoutAnEndOfYearZero) {
+  const Calendar calendar = Write({Record({.name = "First", .birthday = "01/01/0001"}),
+                                   Record({.name = "Last", .birthday = "31/12/9999"})});
+  EXPECT_EQ(calendar.events, 2);
+  EXPECT_NE(calendar.text.find("DTSTART;VALUE=DATE:00010101\r\nDTEND;VALUE=DATE:00010102\r\n"),
+            std::string::npos);
+  EXPECT_NE(calendar.text.find("DTSTART;VALUE=DATE:99991231\r\nDURATION:P1D\r\nRRULE:"),
+            std::string::npos);
+  EXPECT_EQ(calendar.text.find("00000101"), std::string::npos);
+  EXPECT_EQ(calendar.text.find("DTEND", calendar.text.find("99991231")), std::string::npos);
+}
+
 TEST(BirthdayCalendar, AContactKeepsItsUidWhereverItStandsAndWhateverElseChanges) {
   const TContactRecord ana = Record({.name = "Ana", .birthday = "15/03/1970"});
   const TContactRecord rui = Record({.name = "Rui", .birthday = "15/03/1970"});

@@ -1,11 +1,17 @@
 // The real program, copied into a folder of its own with its book beside it,
 // run with each command-line option.
+#include <dirent.h>
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <set>
+#include <string>
 
 #include "ExchangeFixtures.h"
 #include "platform/core/SingleInstance.h"
@@ -29,7 +35,18 @@ class CommandLine : public ::testing::Test {
 
   QString Program() const { return home.File(QStringLiteral("Kadrel")); }
 
-  ProgramRun Kadrel(const QStringList& arguments) {
+  ProgramRun Kadrel(const QStringList& arguments) { return Run(Program(), arguments); }
+
+  // The program with an option and a file name as the shell gives it: the
+  // name is printf's format, so that \377 is the byte 0xFF, which no QString
+  // argument could carry.
+  ProgramRun KadrelWithFile(const QString& option, const QString& printfName) {
+    return Run(QStringLiteral("/bin/sh"),
+               {QStringLiteral("-c"), QStringLiteral("exec \"$0\" \"$1\" \"$(printf \"$2\")\""),
+                Program(), option, printfName});
+  }
+
+  ProgramRun Run(const QString& program, const QStringList& arguments) {
     QProcess process;
     auto env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
@@ -41,7 +58,7 @@ class CommandLine : public ::testing::Test {
     env.insert(QStringLiteral("LC_ALL"), QStringLiteral("en_GB.UTF-8"));
     process.setProcessEnvironment(env);
     process.setWorkingDirectory(work.path());
-    process.start(Program(), arguments);
+    process.start(program, arguments);
     ProgramRun run;
     if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit) {
       process.kill();
@@ -95,6 +112,66 @@ TEST_F(CommandLine, EachExportWritesItsFileBesideTheBookAndReportsOnTheStandardO
   }
   const QByteArray csv = ReadAll(work.filePath(QStringLiteral("book.csv")));
   EXPECT_TRUE(csv.contains("Ana,,,,,,1970-03-15,,\r\n")) << csv.toStdString();
+}
+
+TEST_F(CommandLine, AnExportToTheStandardOutputWritesOnlyTheExportThere) {
+  home.Write({Record({.name = "Ana", .birthday = "15/03/1970"})});
+  struct Case {
+    const char* option;
+    const char* file;
+    const char* starts;
+  } const cases[] = {
+      {"--export-csv", "-", "Name,Address,City,"},
+      {"--export-vcard", "/dev/stdout", "BEGIN:VCARD\r\n"},
+      {"--export-birthdays", "-", "BEGIN:VCALENDAR\r\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.option);
+    const ProgramRun run = Kadrel({QString::fromLatin1(c.option), QString::fromLatin1(c.file)});
+    EXPECT_EQ(run.status, 0) << run.err.toStdString();
+    EXPECT_TRUE(run.out.startsWith(QString::fromLatin1(c.starts))) << run.out.toStdString();
+    EXPECT_FALSE(run.out.contains(QStringLiteral("Exported"))) << run.out.toStdString();
+    EXPECT_TRUE(run.err.startsWith(QStringLiteral("Exported "))) << run.err.toStdString();
+  }
+  EXPECT_FALSE(QFileInfo::exists(work.filePath(QStringLiteral("-"))));
+}
+
+// The names in a folder as the system has them; a QDir could not show them.
+std::set<std::string> NamesIn(const QByteArray& folder) {
+  std::set<std::string> names;
+  DIR* dir = ::opendir(folder.constData());
+  if (dir == nullptr) return names;
+  while (const dirent* entry = ::readdir(dir)) {
+    const std::string name = entry->d_name;
+    if (name != "." && name != "..") names.insert(name);
+  }
+  ::closedir(dir);
+  return names;
+}
+
+TEST_F(CommandLine, AFileNameThatIsNotUtf8ReachesTheFileSystemByteForByte) {
+  home.Write({Record({.name = "Ana"})});
+  const QByteArray workBytes = QFile::encodeName(work.path());
+  const std::string input = "in\xE9.csv";
+  const int fd =
+      ::open((workBytes + "/" + input.c_str()).constData(), O_WRONLY | O_CREAT | O_EXCL, 0600);
+  ASSERT_GE(fd, 0);
+  ASSERT_EQ(::write(fd, "Name\r\nRui\r\n", 11), 11);
+  ::close(fd);
+
+  const ProgramRun imported =
+      KadrelWithFile(QStringLiteral("--import"), QStringLiteral("in\\351.csv"));
+  const ProgramRun exported =
+      KadrelWithFile(QStringLiteral("--export-csv"), QStringLiteral("out\\377.csv"));
+  const std::set<std::string> names = NamesIn(workBytes);
+  // QTemporaryDir could not remove them.
+  for (const std::string& name : names) ::unlink((workBytes + "/" + name.c_str()).constData());
+
+  EXPECT_EQ(imported.status, 0) << imported.err.toStdString();
+  ASSERT_EQ(home.Records().size(), 2u);
+  EXPECT_EQ(home.Records()[1].Name.value(), "Rui");
+  EXPECT_EQ(exported.status, 0) << exported.err.toStdString();
+  EXPECT_EQ(names, (std::set<std::string>{input, "out\xFF.csv"}));
 }
 
 TEST_F(CommandLine, AnImportAddsTheContactsAndExitsOneWhenSomeWereChangedOrRejected) {

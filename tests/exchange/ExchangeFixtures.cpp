@@ -116,6 +116,12 @@ QString PythonWithVobject() {
   return {};
 }
 
+QString PythonWithIcalendar() {
+  for (const QString& python : Pythons())
+    if (Runs(python, QStringLiteral("import icalendar"))) return python;
+  return {};
+}
+
 QString RunPython(const QString& python, const QString& script, const QStringList& arguments) {
   QProcess process;
   process.start(python, QStringList{QStringLiteral("-c"), script} + arguments);

@@ -53,10 +53,11 @@ void WriteAll(const QString& path, const QByteArray& bytes);
 // The physical lines of CR LF text, without their line ends.
 QList<QByteArray> CrLfLines(const QByteArray& text);
 
-// A Python 3 from Debian, and one that has vobject, or empty when there is
-// none on this machine.
+// A Python 3 from Debian, and one that has vobject or icalendar, or empty
+// when there is none on this machine.
 QString Python();
 QString PythonWithVobject();
+QString PythonWithIcalendar();
 // Runs a script on the arguments; its standard output, UTF-8.
 QString RunPython(const QString& python, const QString& script, const QStringList& arguments);
 

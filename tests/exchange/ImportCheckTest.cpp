@@ -187,6 +187,22 @@ TEST(ImportCheck, AContactWithoutANameOrCutOffByTheEndIsRejectedAndTheOthersGoOn
   EXPECT_EQ(checked.notes[1].name, QStringLiteral("Eva"));
 }
 
+TEST(ImportCheck, ANameThatVanishesOnItsWayIntoTheCodePageIsNoName) {
+  ForeignContact mark = Named("\xEF\xBB\xBF");  // U+FEFF alone
+  mark.phone = Value("21 1");
+  ForeignContact after = Named("Rui");
+  after.position = 2;
+  after.phone = Value("21 2");
+  const Checked checked = Check({mark, after});
+  ASSERT_EQ(checked.records.size(), 1u);
+  EXPECT_EQ(checked.records[0].Name.value(), "Rui");
+  EXPECT_EQ(checked.records[0].Phone.value(), "21 2");
+  ASSERT_EQ(checked.notes.size(), 1u);
+  EXPECT_TRUE(checked.notes[0].rejected);
+  EXPECT_EQ(checked.notes[0].position, 1);
+  EXPECT_EQ(KindsOf(checked), std::vector<K>{K::NoName});
+}
+
 TEST(ImportCheck, WhatReadingLeftOutIsNotedWithTheChangesOfTheCheck) {
   ForeignContact c = Named("Ana");
   c.notes_.push_back({K::LeftOut, ContactField::Phone, QStringLiteral("21 2")});

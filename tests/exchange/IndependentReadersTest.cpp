@@ -1,5 +1,5 @@
-// Our exports as other programs read them: Python's csv module, and vobject
-// for vCard and iCalendar, both from Debian.
+// Our exports as other programs read them: Python's csv module, vobject for
+// vCard and iCalendar, and icalendar, all from Debian.
 #include <gtest/gtest.h>
 
 #include <QJsonArray>
@@ -148,6 +148,51 @@ TEST(IndependentReaders, VobjectSeesEachBirthdayEveryYearAndTheLeapDayAtFebruary
             (QStringList{"2023-02-28", "2024-02-29", "2025-02-28", "2026-02-28", "2027-02-28",
                          "2028-02-29"}));
   EXPECT_NE(ana["uid"].toString(), events[1].toObject()["uid"].toString());
+}
+
+// Each reader's view of every event: its first day and how many days it lasts.
+const char* const kEventDays[][2] = {
+    {"vobject",
+     "import json, sys, vobject\n"
+     "with open(sys.argv[1], newline='', encoding='utf-8') as f:\n"
+     "    calendar = vobject.readOne(f.read(), validate=True)\n"
+     "def days(e):\n"
+     "    if 'duration' in e.contents: return e.duration.value.days\n"
+     "    return (e.dtend.value - e.dtstart.value).days\n"
+     "print(json.dumps([[e.dtstart.value.isoformat(), days(e)] for e in calendar.vevent_list]))\n"},
+    {"icalendar",
+     "import json, sys, icalendar\n"
+     "with open(sys.argv[1], 'rb') as f:\n"
+     "    calendar = icalendar.Calendar.from_ical(f.read())\n"
+     "def days(e):\n"
+     "    if 'DURATION' in e: return e.decoded('DURATION').days\n"
+     "    return (e.decoded('DTEND') - e.decoded('DTSTART')).days\n"
+     "print(json.dumps([[e.decoded('DTSTART').isoformat(), days(e)]\n"
+     "                  for e in calendar.walk('VEVENT')]))\n"},
+};
+
+TEST(IndependentReaders, BothCalendarReadersTakeTheFirstAndTheLastDayAsOneDayEach) {
+  BookFolder folder;
+  folder.Write({Record({.name = "First", .birthday = "01/01/0001"}),
+                Record({.name = "Last", .birthday = "31/12/9999"})});
+  const QString file = folder.File(QStringLiteral("birthdays.ics"));
+  ASSERT_EQ(ExportBook(ExportFormat::Birthdays, file, folder.Dir(), DayFirst()).status,
+            ExchangeStatus::Done);
+  int readers = 0;
+  for (const auto& [module, script] : kEventDays) {
+    SCOPED_TRACE(module);
+    const QString python = QString::fromLatin1(module) == QLatin1String("vobject")
+                               ? PythonWithVobject()
+                               : PythonWithIcalendar();
+    if (python.isEmpty()) continue;
+    ++readers;
+    const QJsonArray events = JsonOf(RunPython(python, QString::fromLatin1(script), {file}));
+    EXPECT_EQ(QJsonDocument(events).toJson(QJsonDocument::Compact),
+              QByteArray(R"([["0001-01-01",1],["9999-12-31",1]])"));
+  }
+  if (readers == 0)
+    GTEST_SKIP() << "neither python3-vobject nor python3-icalendar is installed "
+                    "(scripts/install-deps.sh installs them)";
 }
 
 }  // namespace

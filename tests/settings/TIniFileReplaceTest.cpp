@@ -86,6 +86,12 @@ class NoFolderSync final : public FileOps {
   ssize_t pwrite(int fd, const void* buffer, size_t count, off_t offset) override {
     return real_.pwrite(fd, buffer, count, offset);
   }
+  ssize_t read(int fd, void* buffer, size_t count) override {
+    return real_.read(fd, buffer, count);
+  }
+  ssize_t write(int fd, const void* buffer, size_t count) override {
+    return real_.write(fd, buffer, count);
+  }
   int fsync(int fd) override {
     struct stat st {};
     if (real_.fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {

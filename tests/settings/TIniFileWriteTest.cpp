@@ -143,12 +143,12 @@ TEST(IniWriting, ReplacedFileKeepsItsPermissionBits) {
   EXPECT_EQ(PermissionBits(folder.Settings()), 0604u);
 }
 
-TEST(IniWriting, NewFileGetsTheUsualPermissionsNotATemporaryFilesOwn) {
+TEST(IniWriting, ANewFileIsReadableByItsUserAloneWhateverTheUmask) {
   ProgramFolder folder;
-  const mode_t oldMask = ::umask(022);
+  const mode_t oldMask = ::umask(0);
   TIniFile(folder.Settings()).WriteInteger("Preferences", "ComPort", 3);
   ::umask(oldMask);
-  EXPECT_EQ(PermissionBits(folder.Settings()), 0644u);
+  EXPECT_EQ(PermissionBits(folder.Settings()), 0600u);
 }
 
 int OpenDescriptors() { return QDir("/proc/self/fd").entryList(QDir::NoDotAndDotDot).size(); }

@@ -382,6 +382,17 @@ TEST_F(StoreContactFile, ARewriteKeepsTheDataFilesPermissionsWhateverTheUmask) {
   EXPECT_EQ(status.st_mode & 07777, 0640u);
 }
 
+TEST_F(StoreContactFile, ANewBookAndItsRewritesAreReadableByItsUserAloneWhateverTheUmask) {
+  const mode_t saved = umask(0);
+  ASSERT_TRUE(file.CreateIfMissing());
+  file.AppendAll(Contacts({"B", "A"}));
+  file.SortByName(current);
+  umask(saved);
+  struct stat status {};
+  ASSERT_EQ(stat(folder.DataPath().c_str(), &status), 0);
+  EXPECT_EQ(status.st_mode & 07777, 0600u);
+}
+
 TEST_F(StoreContactFile, SortingFoldsOnlyAToZAndPutsHighBytesLast) {
   folder.WriteBook({"bob", "Alice", "Zed", "alice", "\xE9mile", "ZORRO", "\xC9mile"});
   file.SortByName(current);

@@ -3,9 +3,9 @@
 #include <cerrno>
 
 const char* FailingFileOps::Name(Op op) {
-  static const char* const names[kOps] = {"open",   "pread",  "pwrite",  "fsync", "fstat",
-                                          "stat",   "lstat",  "fchmod",  "close", "rename",
-                                          "unlink", "fchown", "readlink"};
+  static const char* const names[kOps] = {"open",   "pread",  "pwrite",   "fsync", "fstat",
+                                          "stat",   "lstat",  "fchmod",   "close", "rename",
+                                          "unlink", "fchown", "readlink", "read",  "write"};
   return names[op];
 }
 
@@ -75,6 +75,14 @@ ssize_t FailingFileOps::pwrite(int fd, const void* buffer, size_t count, off_t o
     return real_.pwrite(fd, buffer, count / 2, offset);
   }
   return real_.pwrite(fd, buffer, count, offset);
+}
+
+ssize_t FailingFileOps::read(int fd, void* buffer, size_t count) {
+  return Hit(Read) ? -1 : real_.read(fd, buffer, count);
+}
+
+ssize_t FailingFileOps::write(int fd, const void* buffer, size_t count) {
+  return Hit(Write) ? -1 : real_.write(fd, buffer, count);
 }
 
 int FailingFileOps::fsync(int fd) {

@@ -28,6 +28,8 @@ class FailingFileOps final : public FileOps {
     Unlink,
     Fchown,
     Readlink,
+    Read,
+    Write,
     kOps
   };
   static const char* Name(Op op);
@@ -52,6 +54,8 @@ class FailingFileOps final : public FileOps {
   int open(const char* path, int flags, mode_t mode) override;
   ssize_t pread(int fd, void* buffer, size_t count, off_t offset) override;
   ssize_t pwrite(int fd, const void* buffer, size_t count, off_t offset) override;
+  ssize_t read(int fd, void* buffer, size_t count) override;
+  ssize_t write(int fd, const void* buffer, size_t count) override;
   int fsync(int fd) override;
   int fstat(int fd, struct stat* status) override;
   int stat(const char* path, struct stat* status) override;

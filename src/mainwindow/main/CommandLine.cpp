@@ -1,8 +1,10 @@
 #include "mainwindow/main/CommandLine.h"
 
+#include <QByteArray>
 #include <QCoreApplication>
 #include <QDir>
-#include <QStringList>
+#include <QFile>
+#include <QList>
 #include <cstdio>
 #include <cstring>
 #include <optional>
@@ -34,7 +36,9 @@ const char kHelp[] =
     "                           kadrel.png, for a desktop's icon theme\n"
     "  --help                   show this text\n"
     "\n"
-    "Birthdays are read and written in the date format of your locale.\n"
+    "An export to - (or /dev/stdout) goes to the standard output, and its report\n"
+    "to the standard error. Birthdays are read and written in the date format of\n"
+    "your locale.\n"
     "\n"
     "Exit status:\n"
     "  0  done, every contact as it was\n"
@@ -56,7 +60,7 @@ const Option kOptions[] = {
 
 struct Request {
   Command command;
-  QString argument;
+  QByteArray argument;  // as the shell gave it: a file's name is the system's bytes
 };
 
 void Print(std::FILE* to, const QString& text) {
@@ -70,21 +74,22 @@ int Usage(const QString& problem) {
 }
 
 // One option and its file, as "--option FILE" or "--option=FILE".
-std::optional<Request> Parse(const QStringList& args, QString& problem) {
-  if (args.size() == 1 && (args[0] == QLatin1String("--help") || args[0] == QLatin1String("-h")))
+std::optional<Request> Parse(const QList<QByteArray>& args, QString& problem) {
+  if (args.size() == 1 && (args[0] == "--help" || args[0] == "-h"))
     return Request{Command::Help, {}};
-  const QString option = args[0].section(QLatin1Char('='), 0, 0);
+  const qsizetype equals = args[0].indexOf('=');
+  const QByteArray option = equals < 0 ? args[0] : args[0].first(equals);
   for (const Option& known : kOptions) {
-    if (option != QLatin1String(known.name)) continue;
-    QStringList rest = args.mid(1);
-    if (args[0].contains(QLatin1Char('='))) rest.prepend(args[0].section(QLatin1Char('='), 1));
+    if (option != known.name) continue;
+    QList<QByteArray> rest = args.mid(1);
+    if (equals >= 0) rest.prepend(args[0].mid(equals + 1));
     if (rest.size() != 1 || rest[0].isEmpty()) {
-      problem = QStringLiteral("%1 takes one file name.").arg(option);
+      problem = QStringLiteral("%1 takes one file name.").arg(QString::fromLatin1(option));
       return std::nullopt;
     }
     return Request{known.command, rest[0]};
   }
-  problem = QStringLiteral("Unknown option: %1").arg(args.join(QLatin1Char(' ')));
+  problem = QStringLiteral("Unknown option: %1").arg(QFile::decodeName(args.join(' ')));
   return std::nullopt;
 }
 
@@ -115,19 +120,22 @@ int Exchange(const Request& request) {
                                      "Nothing was imported.\n"));
         return kFailed;
       }
-      result = ImportBook(request.argument, bookDir, settings);
+      result = ImportBook(FilePath(request.argument), bookDir, settings);
       break;
     case Command::ExportVCard:
-      result = ExportBook(ExportFormat::VCard, request.argument, bookDir, settings);
+      result = ExportBook(ExportFormat::VCard, FilePath(request.argument), bookDir, settings);
       break;
     case Command::ExportCsv:
-      result = ExportBook(ExportFormat::Csv, request.argument, bookDir, settings);
+      result = ExportBook(ExportFormat::Csv, FilePath(request.argument), bookDir, settings);
       break;
     default:
-      result = ExportBook(ExportFormat::Birthdays, request.argument, bookDir, settings);
+      result = ExportBook(ExportFormat::Birthdays, FilePath(request.argument), bookDir, settings);
       break;
   }
-  Print(result.status == ExchangeStatus::Failed ? stderr : stdout, result.report);
+  // An export to the standard output keeps it for the export alone.
+  const bool intoOutput =
+      request.command != Command::Import && IsStandardOutput(FilePath(request.argument));
+  Print(result.status == ExchangeStatus::Failed || intoOutput ? stderr : stdout, result.report);
   return static_cast<int>(result.status);
 }
 
@@ -138,16 +146,20 @@ bool IsCommandLine(int argc, char** argv) {
 }
 
 int RunCommandLine(int argc, char** argv) {
+  // Byte for byte, before Qt decodes them: a name that is not in the locale's
+  // encoding would not come back from a QString the same.
+  QList<QByteArray> args;
+  for (int i = 1; i < argc; ++i) args << QByteArray(argv[i]);
   QCoreApplication app(argc, argv);
   QString problem;
-  const std::optional<Request> request = Parse(app.arguments().mid(1), problem);
+  const std::optional<Request> request = Parse(args, problem);
   if (!request) return Usage(problem);
   switch (request->command) {
     case Command::Help:
       Print(stdout, QString::fromLatin1(kHelp));
       return kDone;
     case Command::WriteIcons:
-      return WriteIcons(request->argument);
+      return WriteIcons(QFile::decodeName(request->argument));
     default:
       return Exchange(*request);
   }

@@ -1,0 +1,120 @@
+// What an import will read: hostile files are refused with a reason before
+// they cost the machine its memory, and running out of memory anyway is an
+// import error like any other, with the book as it was.
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <atomic>
+#include <chrono>
+#include <new>
+#include <thread>
+
+#include "ExchangeFixtures.h"
+#include "exchange/Exchange.h"
+#include "exchange/SideBySide.h"
+#include "store/TContactFile.h"
+#include "support/FailingFileOps.h"
+
+namespace {
+
+using namespace exchangetest;
+
+class ImportLimits : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    folder.Write({Record({.name = "Kept"})});
+    before = ReadAll(folder.Data());
+  }
+
+  // Fails the test unless the import was refused for `reason`, with the book
+  // untouched.
+  void ExpectRefused(const ExchangeResult& result, const QString& reason) {
+    EXPECT_EQ(result.status, ExchangeStatus::Failed);
+    EXPECT_EQ(result.written, 0);
+    EXPECT_TRUE(result.report.contains(reason)) << result.report.left(300).toStdString();
+    EXPECT_EQ(ReadAll(folder.Data()), before);
+  }
+
+  BookFolder folder;
+  QByteArray before;
+};
+
+TEST_F(ImportLimits, AnEndlessDeviceIsReadOnlyUpToTheLargestFileAnImportTakes) {
+  ExpectRefused(ImportBook(QStringLiteral("/dev/zero"), folder.Dir(), DayFirst()),
+                QStringLiteral("Cannot import /dev/zero: it is larger than 512 MiB"));
+}
+
+TEST_F(ImportLimits, ALargeSparseFileIsRefusedByItsSizeBeforeItIsRead) {
+  const QString sparse = folder.File(QStringLiteral("sparse.vcf"));
+  const int fd = ::open(QFile::encodeName(sparse).constData(), O_WRONLY | O_CREAT, 0600);
+  ASSERT_GE(fd, 0);
+  ASSERT_EQ(::ftruncate(fd, off_t{2} << 30), 0);
+  ::close(fd);
+  ExpectRefused(ImportBook(sparse, folder.Dir(), DayFirst()),
+                QStringLiteral("it is larger than 512 MiB, far larger than any address book"));
+}
+
+std::string Repeated(const std::string& piece, std::size_t times) {
+  std::string text;
+  text.reserve(piece.size() * times);
+  for (std::size_t i = 0; i < times; ++i) text += piece;
+  return text;
+}
+
+TEST_F(ImportLimits, AFileOfMoreContactsThanAnImportTakesIsRefusedBeforeTheyAreRead) {
+  const std::size_t tooMany = kMaxImportContacts + 1;
+  struct Case {
+    const char* what;
+    std::string text;
+    const char* reason;
+  } const cases[] = {
+      {"empty cards", Repeated("BEGIN:VCARD\r\nEND:VCARD\r\n", tooMany), "1000000 cards"},
+      {"cards folded inside VCARD", Repeated("BEGIN:VC\r\n ard\r\nEND:V\n\tCARD\r\n", tooMany),
+       "1000000 cards"},
+      {"CSV rows", "Name\r\n" + Repeated("a\r\n", tooMany), "1000000 lines"},
+      {"CSV rows ending in CR alone", "Name\r" + Repeated("a\r", tooMany), "1000000 lines"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const QString file = folder.File(QStringLiteral("many"));
+    WriteAll(file, QByteArray::fromStdString(c.text));
+    ExpectRefused(ImportBook(file, folder.Dir(), DayFirst()),
+                  QStringLiteral("it holds more than ") + QString::fromLatin1(c.reason) +
+                      QStringLiteral(", far more than any address book"));
+  }
+}
+
+TEST_F(ImportLimits, RunningOutOfMemoryIsAnImportErrorAndTheBookStaysAsItWas) {
+  const QString file = folder.File(QStringLiteral("in.csv"));
+  WriteAll(file, "Name\r\nRui\r\n");
+  FailingFileOps ops;
+  ops.BeforeNth(FailingFileOps::Fstat, 1, [] { throw std::bad_alloc(); });
+  TContactFile book(folder.Dir());
+  ExchangeResult result;
+  EXPECT_NO_THROW(result = ImportBook(file, book, DayFirst(), ops));
+  EXPECT_TRUE(ops.Fired());
+  ExpectRefused(result, QStringLiteral("Cannot import ") + file +
+                            QStringLiteral(": there is not enough memory for it."));
+}
+
+TEST(SideBySide, ATaskThatFailsOnAnotherThreadFailsTheCallerInsteadOfEndingTheProgram) {
+  if (std::thread::hardware_concurrency() < 2) GTEST_SKIP() << "one core: no other thread";
+  const std::thread::id caller = std::this_thread::get_id();
+  std::atomic<bool> failed = false;
+  const auto task = [&](std::size_t) {
+    if (std::this_thread::get_id() != caller) {
+      failed = true;
+      throw std::bad_alloc();
+    }
+    // The caller's own tasks wait, so that another thread gets one.
+    for (int i = 0; i < 1000 && !failed; ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  };
+  EXPECT_THROW(SideBySide(64, task), std::bad_alloc);
+  EXPECT_TRUE(failed);
+}
+
+}  // namespace
