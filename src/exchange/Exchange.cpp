@@ -134,6 +134,9 @@ ExchangeResult ExportBook(ExportFormat format, const QString& filePath, TContact
   result.file = filePath;
   result.book = book.FileName();
   const std::unique_ptr<BookWriter> writer = MakeBookWriter(format, settings);
+  // A window's open file stays open for its next command, its exit among
+  // them; a file opened here is closed again.
+  const bool wasOpen = book.IsOpen();
   try {
     book.Rewind();
     ExportFile file(filePath);
@@ -145,7 +148,7 @@ ExchangeResult ExportBook(ExportFormat format, const QString& filePath, TContact
       writer->Add(current, file.Text());
       file.WriteIfFull();
     }
-    book.CloseFile();
+    if (!wasOpen) book.CloseFile();
     writer->End(file.Text());
     file.Commit();
     result.written = writer->written;
