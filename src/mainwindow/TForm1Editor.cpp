@@ -77,6 +77,9 @@ void TForm1::ShowCurrentRecord() {
     Edit7->clear();
     Edit8->clear();
     Edit9->clear();
+    // Filled after the panel gave it the focus: select what it now holds.
+    Edit3->setFocus(Qt::OtherFocusReason);
+    Edit3->selectAll();
   } else {
     // Setting the first two runs their change handlers, which carry the
     // focus on to the year field.

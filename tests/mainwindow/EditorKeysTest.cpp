@@ -305,6 +305,19 @@ TEST_F(EditorKeysTest, TheKeysDriveOnlyTheListInView) {
   }
 }
 
+TEST_F(EditorKeysTest, ShowDetailGivesTheKeysToTheNameWithItsTextSelected) {
+  WriteRawFile(DataFile(), {{"Cid", "3"}, {"Dan", "4"}});
+  TForm1& form = Start();
+  form.show();
+  QApplication::setActiveWindow(&form);
+  for (const char* name : {"Cid", "Dan"}) {  // from the list, then with the editor in view
+    SCOPED_TRACE(name);
+    Show(QString::fromLatin1(name));
+    EXPECT_EQ(QApplication::focusWidget(), form.Edit3);
+    EXPECT_EQ(form.Edit3->selectedText(), QString::fromLatin1(name));
+  }
+}
+
 class UnstorableTest : public EditorKeysTest {
  protected:
   // A new contact typed with these name and notes, then "save record".
