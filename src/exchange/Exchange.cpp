@@ -325,6 +325,9 @@ ExchangeResult ExportBook(ExportFormat format, const FilePath& path, TContactFil
   result.file = path.Shown();
   result.book = book.FileName();
   const std::unique_ptr<BookWriter> writer = MakeBookWriter(format, settings);
+  // A window's open file stays open for its next command, its exit among
+  // them; a file opened here is closed again.
+  const bool wasOpen = book.IsOpen();
   try {
     book.Rewind();
     ExportFile file(ops, path);
@@ -336,7 +339,7 @@ ExchangeResult ExportBook(ExportFormat format, const FilePath& path, TContactFil
       writer->Add(current, file.Text());
       file.WriteIfFull();
     }
-    book.CloseFile();
+    if (!wasOpen) book.CloseFile();
     writer->End(file.Text());
     // Until now nothing of a calendar has gone out: its opening lines wait
     // for the first event.

@@ -200,3 +200,28 @@ std::span<const CaptionRow> ExchangeCaptions() {
   };
   return kRows;
 }
+
+std::span<const CaptionRow> EditorQuestions() {
+  static const CaptionRow kRows[] = {
+      {"AskDiscard",
+       "The editor holds changes that are not saved.\rDiscard them?",
+       {"O editor tem alterações que não foram guardadas.\rDescartá-las?",
+        "The editor holds changes that are not saved.\rDiscard them?",
+        "El editor tiene cambios que no se han guardado.\r¿Descartarlos?",
+        "L'éditeur contient des modifications non enregistrées.\rLes abandonner ?"}},
+      {"AskDiscardAndExit",
+       "The editor holds changes that are not saved.\rDiscard them and exit?",
+       {"O editor tem alterações que não foram guardadas.\rDescartá-las e sair?",
+        "The editor holds changes that are not saved.\rDiscard them and exit?",
+        "El editor tiene cambios que no se han guardado.\r¿Descartarlos y salir?",
+        "L'éditeur contient des modifications non enregistrées.\rLes abandonner et quitter ?"}},
+      {"AskUnstorable",
+       "These characters cannot be stored: %1\rSave with \"?\" in their place?",
+       {"Estes caracteres não podem ser guardados: %1\rGuardar com \"?\" no seu lugar?",
+        "These characters cannot be stored: %1\rSave with \"?\" in their place?",
+        "Estos caracteres no se pueden guardar: %1\r¿Guardar con \"?\" en su lugar?",
+        "Ces caractères ne peuvent pas être enregistrés : %1\rEnregistrer avec « ? » à leur "
+        "place ?"}},
+  };
+  return kRows;
+}

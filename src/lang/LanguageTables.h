@@ -48,6 +48,10 @@ std::span<const CaptionRow> MainWindowCaptions();
 std::span<const CaptionRow> PreferencesCaptions();
 // The main window's import and export menu items.
 std::span<const CaptionRow> ExchangeCaptions();
+// The editor's questions before typing is thrown away or changed, one row per
+// question under the name the window asks it by; the design text is the
+// English one. In "AskUnstorable" %1 stands for the characters named.
+std::span<const CaptionRow> EditorQuestions();
 
 // The row of one component of a table by its object name, or nullptr when it
 // has none.

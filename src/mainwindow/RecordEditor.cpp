@@ -1,5 +1,8 @@
 #include "mainwindow/RecordEditor.h"
 
+#include <QStringList>
+#include <algorithm>
+
 #include "platform/core/TextCodec.h"
 
 namespace {
@@ -9,6 +12,22 @@ constexpr std::string_view kNoBirthday = "          ";  // ten blanks
 template <std::size_t N>
 void Store(ShortString<N>& field, const QString& text) {
   field.assign(ToStored(text));
+}
+
+// Not QString::fromUcs4, which takes a leading U+FEFF for a byte order mark
+// and drops it.
+QString OneCharacter(char32_t code) { return QStringView(QChar::fromUcs4(code)).toString(); }
+
+// A field keeps its first N characters, one byte each.
+template <typename Field>
+void AddUnstorable(const Field&, const QString& text, std::vector<char32_t>& found) {
+  const QList<uint> codes = text.toUcs4();
+  const auto kept = std::min<qsizetype>(codes.size(), Field::kCapacity);
+  for (qsizetype i = 0; i < kept; ++i) {
+    const char32_t code = codes[i];
+    if (CanStore(OneCharacter(code))) continue;
+    if (std::find(found.begin(), found.end(), code) == found.end()) found.push_back(code);
+  }
 }
 
 }  // namespace
@@ -55,4 +74,28 @@ SaveResult BuildRecord(const EditorFields& fields, const DatePattern& pattern, i
 bool IsNumberFieldCharacter(QChar c) {
   return (c >= QLatin1Char('0') && c <= QLatin1Char('9')) || c == QLatin1Char(' ') ||
          c == QLatin1Char('.') || c == QLatin1Char('\b');
+}
+
+std::vector<char32_t> UnstorableCharacters(const EditorFields& fields) {
+  const TContactRecord r;
+  std::vector<char32_t> found;
+  AddUnstorable(r.Name, fields.name, found);
+  AddUnstorable(r.Address, fields.address, found);
+  AddUnstorable(r.City, fields.city, found);
+  AddUnstorable(r.Phone, fields.phone, found);
+  AddUnstorable(r.Fax, fields.fax, found);
+  AddUnstorable(r.Mobile, fields.mobile, found);
+  AddUnstorable(r.Email, fields.email, found);
+  AddUnstorable(r.Notes, fields.notes, found);
+  return found;
+}
+
+QString NameCharacters(std::span<const char32_t> characters) {
+  QStringList named;
+  for (const char32_t code : characters)
+    named << QStringLiteral("%1 (U+%2)")
+                 .arg(OneCharacter(code), QString::number(static_cast<uint>(code), 16)
+                                              .toUpper()
+                                              .rightJustified(4, QLatin1Char('0')));
+  return named.join(QStringLiteral(", "));
 }

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QString>
+#include <span>
+#include <vector>
 
 #include "store/DatePattern.h"
 #include "store/TContactRecord.h"
@@ -9,6 +11,10 @@
 struct EditorFields {
   QString name, address, city, phone, fax, mobile, email, notes;
   QString birthday1, birthday2, birthdayYear;  // the three date fields
+
+  // Unsaved changes are fields that differ from what the editor was last
+  // given: a contact shown, or nothing for a new one.
+  friend bool operator==(const EditorFields&, const EditorFields&) = default;
 };
 
 // The three date fields of a stored birthday, split by character position:
@@ -36,3 +42,11 @@ SaveResult BuildRecord(const EditorFields& fields, const DatePattern& pattern, i
 // The characters the number and date fields take from the keyboard: digits,
 // the blank, the full stop and Backspace.
 bool IsNumberFieldCharacter(QChar c);
+
+// The characters a save would store as "?", each once, in the order the
+// fields hold them: those Windows-1252 has no byte for, among what each
+// field keeps within its capacity. The date fields store digits only.
+std::vector<char32_t> UnstorableCharacters(const EditorFields& fields);
+// The characters for a message: each itself with its code point, since some
+// show nothing: "ş (U+015F), ğ (U+011F)".
+QString NameCharacters(std::span<const char32_t> characters);

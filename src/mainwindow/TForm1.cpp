@@ -155,6 +155,12 @@ void TForm1::ShowPanel(QFrame* panel) {
     each->move(0, shown ? 0 : kHiddenTop);
     each->setVisible(shown);
   }
+  // Qt leaves the keys with a control it hides when nothing else can take
+  // them: the panel in view takes them, in its list or its first field.
+  QWidget* first = panel == Panel_look  ? static_cast<QWidget*>(ListBox1)
+                   : panel == Panel_add ? static_cast<QWidget*>(Edit3)
+                                        : ListBox2;
+  first->setFocus(Qt::OtherFocusReason);
 }
 
 void TForm1::ApplyWindowSettings() {
@@ -176,6 +182,7 @@ void TForm1::Main_Language() {
     ApplyCaptions(*this, MainWindowCaptions(), *language);
     ApplyCaptions(*this, ExchangeCaptions(), *language);
     MessageTable = MessagesFor(*language);
+    language_ = language;
   }
   for (int m = 0; m < 12; ++m) MonthButtons[m]->setText(platform_.locale.shortMonthNames.value(m));
 }
@@ -239,6 +246,7 @@ void TForm1::ClearFields() {
     if (OwningWindow(edit) == this) edit->clear();
   Edit10->clear();
   shownRecord_ = -1;
+  loaded_ = {};
 }
 
 void TForm1::Button_lookClick() {
@@ -269,17 +277,23 @@ void TForm1::Button_end2Click() {
 
 bool TForm1::FormKeyDown(QKeyEvent& event) {
   const int key = event.key();
+  QWidget* focused = QApplication::focusWidget();
   if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-    const bool shown = ListBox1->ItemIndex() >= 0;
-    Button_lookClick();
-    // The editor has just been refilled; the key must not change it again.
-    return shown;
-  }
-  if (key == Qt::Key_Escape) {
-    Button_end2Click();
+    if (focused == Edit10) {
+      // The notes are several lines, whatever modifier is held.
+      Edit10->insertPlainText(QStringLiteral("\n"));
+      return true;
+    }
+    if (ListBox1->ItemIndex() < 0) return false;
+    // Once asked, the key is used up whatever the answer: the editor keeps
+    // or is refilled, and must not take the key as well.
+    if (MayDiscardEditor("AskDiscard")) Button_lookClick();
     return true;
   }
-  QWidget* focused = QApplication::focusWidget();
+  if (key == Qt::Key_Escape) {
+    if (MayDiscardEditor("AskDiscardAndExit")) Button_end2Click();
+    return true;
+  }
   if (focused == ListBox1) return ListBox1KeyDown(event);
   for (QLineEdit* filtered : {Edit6, Edit7, Edit8, Edit9, Edit11, Edit12})
     if (focused == filtered) return Edit6KeyPress(event);

@@ -10,6 +10,7 @@
 
 #include "lang/LanguageTables.h"
 #include "mainwindow/ContactListLoader.h"
+#include "mainwindow/RecordEditor.h"
 #include "platform/ErrorBox.h"
 #include "platform/Platform.h"
 #include "store/DatePattern.h"
@@ -161,6 +162,16 @@ class TForm1 : public QWidget {
   bool ListBox1KeyDown(QKeyEvent& event);
   bool Edit6KeyPress(QKeyEvent& event);
   void SaveRecord();
+  // The editor's fields as a save reads them.
+  EditorFields ReadEditor() const;
+  // True when the editor's fields are what it was last given, or the user
+  // answers that they may go; `question` names the row of the question.
+  bool MayDiscardEditor(const char* question);
+  // True when every character can be stored, or the user accepts "?" for
+  // those that cannot.
+  bool MayStoreAsQuestionMarks(const EditorFields& fields);
+  // A question's text in the language last applied.
+  QString Question(const char* row) const;
   void RefreshAfterFailedSave(const AppError& failure);
   int RowOfRecord(int record) const;
   void LoadContacts(std::optional<ListBeforeDelete> before = std::nullopt);
@@ -177,6 +188,10 @@ class TForm1 : public QWidget {
   bool systemMenuReady_ = false;
   // The record the editor shows, or -1 when it is empty for a new contact.
   int shownRecord_ = -1;
+  // What the editor was last given, to tell the user's changes from it.
+  EditorFields loaded_;
+  // The language last applied; none keeps the design texts.
+  std::optional<Language> language_;
 
   Dialogs dialogs_;
 

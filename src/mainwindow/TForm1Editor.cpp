@@ -4,6 +4,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include "lang/LanguageTables.h"
 #include "mainwindow/RecordEditor.h"
 #include "mainwindow/TForm1.h"
 #include "platform/ErrorBox.h"
@@ -76,14 +77,17 @@ void TForm1::ShowCurrentRecord() {
     Edit7->clear();
     Edit8->clear();
     Edit9->clear();
+    // Filled after the panel gave it the focus: select what it now holds.
     Edit3->setFocus(Qt::OtherFocusReason);
-    return;
+    Edit3->selectAll();
+  } else {
+    // Setting the first two runs their change handlers, which carry the
+    // focus on to the year field.
+    Edit7->setText(birthday.first);
+    Edit8->setText(birthday.second);
+    Edit9->setText(birthday.year);
   }
-  // Setting the first two runs their change handlers, which carry the focus
-  // on to the year field.
-  Edit7->setText(birthday.first);
-  Edit8->setText(birthday.second);
-  Edit9->setText(birthday.year);
+  loaded_ = ReadEditor();
 }
 
 void TForm1::Edit7Change() {
@@ -107,32 +111,59 @@ void TForm1::Button_inputokClick() {
   Run([this] { SaveRecord(); });
 }
 
+EditorFields TForm1::ReadEditor() const {
+  return {.name = Edit3->text(),
+          .address = Edit4->text(),
+          .city = Edit5->text(),
+          .phone = Edit6->text(),
+          .fax = Edit11->text(),
+          .mobile = Edit12->text(),
+          .email = Edit13->text(),
+          .notes = Edit10->StoredText(),
+          .birthday1 = Edit7->text(),
+          .birthday2 = Edit8->text(),
+          .birthdayYear = Edit9->text()};
+}
+
+QString TForm1::Question(const char* row) const {
+  const CaptionRow* text = FindCaption(EditorQuestions(), row);
+  if (!text) return {};
+  return language_ ? CaptionText(*text, *language_) : DesignText(*text);
+}
+
+bool TForm1::MayDiscardEditor(const char* question) {
+  if (ReadEditor() == loaded_) return true;
+  return platform_.messages.Show({Question(question), Title(), MsgIcon::Warning, MsgButtons::YesNo,
+                                  std::nullopt, MsgResult::No}) == MsgResult::Yes;
+}
+
+bool TForm1::MayStoreAsQuestionMarks(const EditorFields& fields) {
+  const std::vector<char32_t> unstorable = UnstorableCharacters(fields);
+  if (unstorable.empty()) return true;
+  return platform_.messages.Show({Question("AskUnstorable").arg(NameCharacters(unstorable)),
+                                  Title(), MsgIcon::Warning, MsgButtons::OkCancel, std::nullopt}) ==
+         MsgResult::Ok;
+}
+
 void TForm1::SaveRecord() {
-  const EditorFields fields{.name = Edit3->text(),
-                            .address = Edit4->text(),
-                            .city = Edit5->text(),
-                            .phone = Edit6->text(),
-                            .fax = Edit11->text(),
-                            .mobile = Edit12->text(),
-                            .email = Edit13->text(),
-                            .notes = Edit10->StoredText(),
-                            .birthday1 = Edit7->text(),
-                            .birthday2 = Edit8->text(),
-                            .birthdayYear = Edit9->text()};
+  const EditorFields fields = ReadEditor();
   SaveResult result = BuildRecord(fields, datePattern_, platform_.clock.Today().year());
   if (result.outcome == SaveResult::NoName) {
     platform_.messages.Show(
         {MessageTable[MsgNoName], Title(), MsgIcon::None, MsgButtons::Ok, std::nullopt});
     return;
   }
-  Edit9->setText(result.yearField);
   if (result.outcome == SaveResult::BadDate) {
+    Edit9->setText(result.yearField);
     platform_.messages.Show({result.birthdayText + MessageTable[MsgBadDate] + QLatin1Char('\r') +
                                  MessageTable[MsgDateFormat],
                              Title(), MsgIcon::None, MsgButtons::Ok, std::nullopt});
     Edit7->setFocus(Qt::OtherFocusReason);
     return;
   }
+  // Cancel leaves the editor as it was, the year field too.
+  if (!MayStoreAsQuestionMarks(fields)) return;
+  Edit9->setText(result.yearField);
   CurrentRecord = result.record;
 
   const bool isNew = CurrentPosition == ListBox1->Count();
@@ -230,7 +261,7 @@ void TForm1::Button6Click() {
     const auto ask = [this](MessageSlot first, MessageSlot second) {
       return platform_.messages.Show(
                  {MessageTable[first] + QLatin1Char('\r') + MessageTable[second], Title(),
-                  MsgIcon::Warning, MsgButtons::YesNo, kBoxPlace}) == MsgResult::Yes;
+                  MsgIcon::Warning, MsgButtons::YesNo, kBoxPlace, MsgResult::No}) == MsgResult::Yes;
     };
     if (!ask(MsgErase1, MsgErase2)) return;
     if (!ask(MsgEraseSure1, MsgEraseSure2)) return;

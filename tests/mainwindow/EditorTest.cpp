@@ -304,13 +304,15 @@ TEST_F(EditorTest, ShowDetailReadsTheSelectedContactAfresh) {
   EXPECT_TRUE(form.Edit9->text().isEmpty());
 }
 
-TEST_F(EditorTest, EnterRefillsTheEditorFromTheSelectedContact) {
+TEST_F(EditorTest, EnterRefillsTheEditorFromTheSelectedContactOnceTheChangesMayGo) {
   WriteRawFile(DataFile(), {{"Bea", "1"}});
   TForm1& form = StartShown();
   Show(0);
   form.Edit4->setFocus();
   QTest::keyClicks(form.Edit4, QStringLiteral("unsaved"));
+  boxes.answers.push_back(MsgResult::Yes);
   QTest::keyClick(form.Edit4, Qt::Key_Return);
+  ASSERT_EQ(boxes.shown.size(), 1u);
   EXPECT_TRUE(form.Edit4->text().isEmpty());
   EXPECT_EQ(form.Edit3->text(), QStringLiteral("Bea"));
 }
@@ -432,6 +434,8 @@ TEST_F(EditorTest, EraseAnsweredYesTwiceEndsTheProgramAndTheNextStartBeginsAfres
   ASSERT_EQ(boxes.shown.size(), 2u);
   EXPECT_EQ(boxes.shown[1].text,
             QStringLiteral("Are you sure you want to\rerase data file completely?"));
+  // Two presses of Enter must not erase the book.
+  for (const MessageRequest& box : boxes.shown) EXPECT_EQ(box.defaultButton, MsgResult::No);
   EXPECT_FALSE(QFileInfo::exists(DataFile()));
   EXPECT_FALSE(form.isVisible());
   EXPECT_FALSE(ReadWholeFile(SettingsFile()).contains("FormLeft")) << "no exit routine";

@@ -9,6 +9,8 @@
 #include "mainwindow/RecordEditor.h"
 #include "support/QtPrinters.h"
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 const DatePattern kDayFirst{QStringLiteral("dd/MM/yyyy"), QLatin1Char('/')};
@@ -210,5 +212,37 @@ INSTANTIATE_TEST_SUITE_P(
                       SplitCase{"ShortText", "abc", "ab", "", ""},
                       SplitCase{"WindowsLatinBytes", "\xE9\xE9/03/1970", "éé", "03", "1970"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// What a save would store as "?", as the question names it.
+TEST(UnstorableCharacters, EachCharacterALetterWouldLoseIsNamedOnceInTheOrderTyped) {
+  struct Case {
+    const char* name;
+    EditorFields fields;
+    QString named;
+  };
+  const Case cases[] = {
+      {"all Windows-1252",
+       {.name = u"Jos\u00E9 \u20AC \u0160"_s, .notes = u"\u201Cok\u201D"_s},
+       u""_s},
+      {"one in the name", {.name = u"Ay\u015Fe"_s}, u"\u015F (U+015F)"_s},
+      {"the same twice, across fields",
+       {.name = u"\u015F"_s, .city = u"\u0142\u015F"_s},
+       u"\u015F (U+015F), \u0142 (U+0142)"_s},
+      // One character, one "?", however many UTF-16 units it takes.
+      {"beyond the basic plane", {.email = u"a\U0001F600"_s}, u"\U0001F600 (U+1F600)"_s},
+      // Invisible ones are named by their code too.
+      {"invisible", {.phone = u"\uFEFF1"_s}, u"\uFEFF (U+FEFF)"_s},
+      // Past a field's capacity nothing is stored, so nothing is lost.
+      {"past the capacity", {.fax = QString(15, u'1') + u"\u0142"_s}, u""_s},
+      {"the date fields, never stored as typed",
+       {.name = u"A"_s, .birthday1 = u"\u0661"_s, .birthday2 = u"\u0662"_s},
+       u""_s},
+      {"the notes", {.notes = u"\u2028"_s}, u"\u2028 (U+2028)"_s},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(NameCharacters(UnstorableCharacters(c.fields)), c.named);
+  }
+}
 
 }  // namespace

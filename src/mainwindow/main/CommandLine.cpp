@@ -114,14 +114,22 @@ int Exchange(const Request& request) {
   const ExchangeSettings settings = SystemExchangeSettings();
   ExchangeResult result;
   switch (request.command) {
-    case Command::Import:
-      if (!alone) {
-        Print(stderr, QStringLiteral("Kadrel is running: close its window, then import again. "
-                                     "Nothing was imported.\n"));
+    case Command::Import: {
+      // Held to the end of the import: a window started with another runtime
+      // folder, or a second import, finds the book's own lock taken.
+      SingleInstance book(QLatin1String(kBookLockName), bookDir);
+      if (!alone || !book.Acquire()) {
+        Print(stderr,
+              book.Error() != 0
+                  ? QStringLiteral("Cannot lock %1: %2. Nothing was imported.\n")
+                        .arg(book.LockPath(), QString::fromLocal8Bit(std::strerror(book.Error())))
+                  : QStringLiteral("Kadrel is running: close its window, then import "
+                                   "again. Nothing was imported.\n"));
         return kFailed;
       }
       result = ImportBook(FilePath(request.argument), bookDir, settings);
       break;
+    }
     case Command::ExportVCard:
       result = ExportBook(ExportFormat::VCard, FilePath(request.argument), bookDir, settings);
       break;
