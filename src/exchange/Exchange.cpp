@@ -182,6 +182,7 @@ ExchangeResult ImportBook(const QString& filePath, TContactFile& book,
     }
     result.total = read.total;
     result.contacts = std::move(read.notes);
+    result.fileNotes = std::move(read.fileNotes);
     const AppendedRecords records(read.records);
     if (!records.empty()) {
       try {
@@ -198,6 +199,7 @@ ExchangeResult ImportBook(const QString& filePath, TContactFile& book,
   } catch (const AppError& error) {
     result.error = error.Description();
     result.contacts.clear();
+    result.fileNotes.clear();
     result.written = 0;
   }
   Finish(result);
@@ -223,6 +225,8 @@ ImportedContacts ReadImport(std::string_view utf8, const ExchangeSettings& setti
     imported.records.push_back(std::move(part.records));
     imported.notes.insert(imported.notes.end(), std::make_move_iterator(part.notes.begin()),
                           std::make_move_iterator(part.notes.end()));
+    imported.fileNotes.insert(imported.fileNotes.end(), part.fileNotes.begin(),
+                              part.fileNotes.end());
   }
   return imported;
 }

@@ -75,6 +75,15 @@ QString NoteText(const ExchangeNote& note, ExchangeKind kind) {
   return what + QStringLiteral("no event");
 }
 
+QString FileNoteText(const FileNote& note) {
+  const QString where = note.name.isEmpty()
+                            ? QStringLiteral("Columns the header row gives no name were")
+                            : QStringLiteral("Column '%1' was").arg(note.name);
+  const QString holders = note.count == 1 ? QStringLiteral("1 contact holds")
+                                          : QStringLiteral("%1 contacts hold").arg(note.count);
+  return QStringLiteral("%1 not imported: %2 a value there.").arg(where, holders);
+}
+
 QString Headline(const ExchangeResult& r) {
   switch (r.kind) {
     case ExchangeKind::Import:
@@ -95,8 +104,8 @@ QString Headline(const ExchangeResult& r) {
 void Finish(ExchangeResult& result) {
   if (!result.error.isEmpty()) {
     result.status = ExchangeStatus::Failed;
-  } else if (!result.contacts.empty() || !result.unconfirmed.isEmpty() ||
-             result.readAsWindows1252) {
+  } else if (!result.contacts.empty() || !result.fileNotes.empty() ||
+             !result.unconfirmed.isEmpty() || result.readAsWindows1252) {
     result.status = ExchangeStatus::DoneWithNotes;
   } else {
     result.status = ExchangeStatus::Done;
@@ -109,6 +118,7 @@ QString ReportText(const ExchangeResult& result) {
   QStringList lines{Headline(result)};
   if (result.readAsWindows1252)
     lines << QStringLiteral("%1 is not UTF-8: read as Windows-1252.").arg(result.file);
+  for (const FileNote& note : result.fileNotes) lines << FileNoteText(note);
   for (const ContactNotes& contact : result.contacts) {
     QString where = QStringLiteral("Contact %1").arg(contact.position);
     if (contact.line > 0) where += QStringLiteral(" (line %1)").arg(contact.line);

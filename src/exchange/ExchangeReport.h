@@ -26,6 +26,20 @@ struct ExchangeNote {
   int count = 0;
 };
 
+// What an import found of the file as a whole rather than of one contact.
+struct FileNote {
+  enum Kind {
+    // `count` contacts hold a value in the column `name` (at `column`, from
+    // 1), which no field of the book takes; an empty `name` stands for the
+    // columns the header row does not name.
+    ColumnNotImported,
+  };
+  Kind kind = ColumnNotImported;
+  QString name = {};
+  int column = 0;
+  int count = 0;
+};
+
 struct ContactNotes {
   int position = 0;  // 1-based, in the input (import) or the book (export)
   int line = 0;      // where the contact starts in the input; 0 for an export
@@ -39,7 +53,7 @@ enum class ExchangeKind { Import, ExportVCard, ExportCsv, ExportBirthdays };
 // The exit status of the command line, and what a window needs to know.
 enum class ExchangeStatus {
   Done = 0,           // every contact as it was
-  DoneWithNotes = 1,  // done, but some contacts were rejected or changed
+  DoneWithNotes = 1,  // done, but some contacts were rejected or changed, or values left out
   Failed = 2,         // nothing written: the reason is in `error`
 };
 
@@ -53,6 +67,7 @@ struct ExchangeResult {
   bool readAsWindows1252 = false;
   QString error;        // why nothing was done
   QString unconfirmed;  // done, but the system could not confirm it is on disk
+  std::vector<FileNote> fileNotes;
   std::vector<ContactNotes> contacts;
   QString report;  // ReportText of all this
 };

@@ -81,7 +81,7 @@ TEST(CsvImport, TheColumnsOfOurOwnAndTheCommonMailProgramsAreFoundByName) {
        "Name,Given Name,Family Name,Birthday,Notes,E-mail 1 - Type,E-mail 1 - Value,"
        "Phone 1 - Type,Phone 1 - Value,Address 1 - Street,Address 1 - City\r\n"
        ",Kim,Lee,--05-04,,* Home,kim@example.com,Mobile,010 1,\"5 Road, Flat 2\",Seoul\r\n",
-       {"Kim Lee", "5 Road, Flat 2", "Seoul", "010 1", "", "", "--05-04", "kim@example.com", ""}},
+       {"Kim Lee", "5 Road, Flat 2", "Seoul", "", "", "010 1", "--05-04", "kim@example.com", ""}},
       {"Portuguese headers separated by semicolons",
        "Nome;Morada;Cidade;Telefone;Telem\303\263vel;Anivers\303\241rio;Correio\r\n"
        "Jo\303\243o;Rua 2;Porto;22 1;93 2;01/02/1990;joao@example.pt\r\n",
