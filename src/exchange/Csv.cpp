@@ -283,17 +283,24 @@ void EachValue(std::string_view value, bool several, const Take& take) {
 }
 
 // The value of one field of the book: the first one offered, the others
-// left out (and said, when they differ from it).
+// left out and said when they differ from it. A row can hold a value in
+// every column of a header made of one name again and again: past the first
+// few such values, the others are only counted, so that what is said of a
+// contact stays short whatever its row holds.
 class Pick {
  public:
   Pick(ContactField field, std::vector<ExchangeNote>* leftOut) : field_(field), leftOut_(leftOut) {}
 
   void Offer(std::string_view value) {
+    constexpr int kNamed = 10;
     if (value.empty()) return;
     if (value_.empty() && open_) {
       value_ = value;
-    } else if (leftOut_ && value != value_) {
+    } else if (leftOut_ && value != value_ && named_ < kNamed) {
       leftOut_->push_back({ExchangeNote::LeftOut, field_, Shown(value)});
+      ++named_;
+    } else if (leftOut_ && value != value_) {
+      ++more_;
     }
   }
 
@@ -311,11 +318,20 @@ class Pick {
 
   std::string_view Value() const { return value_; }
 
+  // The value, once every other has been offered.
+  std::string_view Finish() {
+    if (more_ > 0) leftOut_->push_back({ExchangeNote::LeftOut, field_, {}, more_});
+    more_ = 0;
+    return value_;
+  }
+
  private:
   ContactField field_;
   std::vector<ExchangeNote>* leftOut_;
   std::string_view value_;
   bool open_ = true;
+  int named_ = 0;
+  int more_ = 0;  // left out without a word of their own
 };
 
 std::string_view First(const std::vector<std::string_view>& fields,
@@ -355,8 +371,8 @@ void TakeAddress(const std::vector<std::string_view>& fields, const CsvColumns& 
       city.Close();
     }
   }
-  c.address = street.Value();
-  c.city = city.Value();
+  c.address = street.Finish();
+  c.city = city.Finish();
 }
 
 bool Mentions(std::string_view type, std::string_view word) {
@@ -383,9 +399,9 @@ void TakePhones(const std::vector<std::string_view>& fields, const CsvColumns& c
                                                                       : phone;
     pick.Offer(fields, typed.value);
   }
-  c.phone = phone.Value();
-  c.fax = fax.Value();
-  c.mobile = mobile.Value();
+  c.phone = phone.Finish();
+  c.fax = fax.Finish();
+  c.mobile = mobile.Finish();
 }
 
 bool IsNumber(std::string_view text) {
@@ -426,13 +442,13 @@ void TakeRow(const std::vector<std::string_view>& fields, const CsvColumns& colu
   TakePhones(fields, columns, c);
   Pick email(ContactField::Email, &c.notes_);
   email.OfferEach(fields, columns.sources[kCsvEmail]);
-  c.email = email.Value();
+  c.email = email.Finish();
   c.birthday = First(fields, columns.sources[kCsvBirthday]);
   if (c.birthday.empty() && columns.HasBirthdayParts())
     c.birthday = kept.Keep(BirthdayFromParts(fields, columns));
   Pick notes(ContactField::Notes, &c.notes_);
   notes.OfferEach(fields, columns.sources[kCsvNotes]);
-  c.notes = notes.Value();
+  c.notes = notes.Finish();
 }
 
 // For each column no field takes, the rows that hold a value there; the
@@ -461,6 +477,7 @@ class UnplacedCounts {
   // place by place.
   std::vector<FileNote> Notes() const {
     std::vector<FileNote> notes;
+    notes.reserve(counts_.size());
     for (std::size_t k = 0; k < counts_.size(); ++k) {
       const int column =
           k < columns_.unplaced.size() ? static_cast<int>(columns_.unplaced[k].column) + 1 : 0;

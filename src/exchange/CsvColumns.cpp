@@ -1,5 +1,6 @@
 #include "exchange/CsvColumns.h"
 
+#include <QHash>
 #include <QRegularExpression>
 #include <algorithm>
 #include <map>
@@ -244,6 +245,7 @@ struct Numbered {
 };
 
 std::optional<Numbered> NumberedOf(std::string_view header) {
+  if (header.find(" - ") == std::string_view::npos) return std::nullopt;
   static const QRegularExpression pattern(
       QStringLiteral("^\\s*(.*\\S)\\s+(\\d{1,4})\\s+-\\s+(.*\\S)\\s*$"));
   const QRegularExpressionMatch match =
@@ -262,6 +264,7 @@ class HeaderReader {
       const QString words = Words(name);
       words_.push_back(words);
       keys_.push_back(Compact(words));
+      columnsOf_[keys_.back()].push_back(keys_.size() - 1);
     }
   }
 
@@ -276,8 +279,7 @@ class HeaderReader {
       for (const char* name : alias.names) TakeEach(name, alias.field);
     ReadAddresses();
     for (const char* name : Descriptions())
-      for (std::size_t i = 0; i < keys_.size(); ++i)
-        if (keys_[i] == QLatin1String(name)) taken_[i] = true;
+      for (const std::size_t i : Columns(name)) taken_[i] = true;
     ReadUnplaced();
     return std::move(columns_);
   }
@@ -289,13 +291,18 @@ class HeaderReader {
   }
 
   void TakeEach(const char* name, CsvField field) {
-    for (std::size_t i = 0; i < keys_.size(); ++i)
-      if (!taken_[i] && keys_[i] == QLatin1String(name)) Take(i, field);
+    for (const std::size_t i : Columns(name))
+      if (!taken_[i]) Take(i, field);
   }
 
-  bool Has(const char* name) const {
-    return std::find(keys_.begin(), keys_.end(), QLatin1String(name)) != keys_.end();
+  // The columns of a name, in the header's order.
+  const std::vector<std::size_t>& Columns(const char* name) const {
+    static const std::vector<std::size_t> none;
+    const auto at = columnsOf_.constFind(QLatin1String(name));
+    return at == columnsOf_.cend() ? none : *at;
   }
+
+  bool Has(const char* name) const { return !Columns(name).empty(); }
 
   bool HasAny(const Names& names) const {
     return std::any_of(names.begin(), names.end(), [&](const char* name) { return Has(name); });
@@ -339,18 +346,17 @@ class HeaderReader {
   void ReadNames() {
     for (const NameHeaders& table : NameTables()) {
       if (table.nickname && Has(table.nicknameBeside)) {
-        for (std::size_t i = 0; i < keys_.size(); ++i)
-          if (keys_[i] == QLatin1String(table.nickname)) nickname_.push_back(i);
+        for (const std::size_t i : Columns(table.nickname)) nickname_.push_back(i);
       }
     }
     for (const NameHeaders& table : NameTables()) {
       for (const CsvField part :
            {kCsvFullName, kCsvGivenName, kCsvMiddleName, kCsvFamilyName, kCsvSecondFamilyName}) {
         for (const char* name : NamesOf(table, part)) {
-          for (std::size_t i = 0; i < keys_.size(); ++i) {
+          for (const std::size_t i : Columns(name)) {
             const bool nickname =
                 std::find(nickname_.begin(), nickname_.end(), i) != nickname_.end();
-            if (!taken_[i] && !nickname && keys_[i] == QLatin1String(name)) Take(i, part);
+            if (!taken_[i] && !nickname) Take(i, part);
           }
         }
       }
@@ -364,13 +370,11 @@ class HeaderReader {
     const auto group = [&](const AddressHeaders& headers) {
       CsvAddress address;
       for (const char* name : headers.streets)
-        for (std::size_t i = 0; i < keys_.size(); ++i)
-          if (!taken_[i] && address.street.column == kNoColumn && keys_[i] == QLatin1String(name))
-            address.street.column = i;
+        for (const std::size_t i : Columns(name))
+          if (!taken_[i] && address.street.column == kNoColumn) address.street.column = i;
       for (const char* name : headers.cities)
-        for (std::size_t i = 0; i < keys_.size(); ++i)
-          if (!taken_[i] && address.city.column == kNoColumn && keys_[i] == QLatin1String(name))
-            address.city.column = i;
+        for (const std::size_t i : Columns(name))
+          if (!taken_[i] && address.city.column == kNoColumn) address.city.column = i;
       for (const std::size_t i : {address.street.column, address.city.column})
         if (i != kNoColumn) taken_[i] = true;
       return address;
@@ -409,6 +413,7 @@ class HeaderReader {
   const std::vector<std::string_view>& header_;
   std::vector<QString> words_;
   std::vector<QString> keys_;
+  QHash<QString, std::vector<std::size_t>> columnsOf_;  // by key, in the header's order
   std::vector<bool> taken_;
   std::vector<std::size_t> nickname_;
   std::vector<CsvAddress> numbered_;

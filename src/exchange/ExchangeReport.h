@@ -18,7 +18,8 @@ struct ExchangeNote {
     LineBreaks,           // line breaks or tabs in a one-line field became blanks
     BirthdayNotADate,     // `value`: left out, or written as text by an export
     BirthdayWithoutYear,  // `value`: left out, the book has no form for it
-    LeftOut,              // `value`: one more of a kind the book keeps one of
+    LeftOut,              // `value`: one more of a kind the book keeps one of; or,
+                          // with `count`, that many more not named one by one
   };
   Kind kind;
   ContactField field;

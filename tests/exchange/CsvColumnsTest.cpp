@@ -367,3 +367,55 @@ TEST(CsvColumns, AFileWhoseColumnsAllGoSomewhereIsImportedWithoutANote) {
 }
 
 }  // namespace
+
+TEST(CsvColumns, ARowWithManyValuesForOneFieldNamesAFewAndCountsTheRest) {
+  std::string header = "Name", row = "Ana";
+  for (int i = 0; i < 30; ++i) {
+    header += ",Phone";
+    row += ",21 " + std::to_string(i);
+  }
+  // Google's joined values count the same.
+  const ForeignBook book =
+      ReadCsv(header + ",E-mail 1 - Value\r\n" + row + "," + "a@x ::: b@x ::: a@x ::: c@x\r\n");
+  ASSERT_EQ(book.contacts.size(), 1u);
+  const std::vector<ExchangeNote>& notes = book.contacts[0].notes_;
+  EXPECT_EQ(book.contacts[0].phone, "21 0");
+  ASSERT_EQ(notes.size(), 13u);
+  for (int i = 0; i < 10; ++i)
+    EXPECT_EQ(notes[static_cast<std::size_t>(i)].value.toStdString(),
+              "21 " + std::to_string(i + 1));
+  EXPECT_EQ(notes[10].field, ContactField::Phone);
+  EXPECT_EQ(notes[10].count, 19);
+  EXPECT_EQ(notes[11].value, QStringLiteral("b@x"));
+  EXPECT_EQ(notes[12].value, QStringLiteral("c@x"));
+  ExchangeResult result;
+  result.contacts = {{1, 2, QStringLiteral("Ana"), false, {notes[9], notes[10]}}};
+  EXPECT_NE(ReportText(result).toStdString().find(
+                "phone number \"21 10\" left out: the book keeps one; phone number: 19 more left "
+                "out: the book keeps one."),
+            std::string::npos)
+      << ReportText(result).toStdString();
+}
+
+TEST(CsvColumns, TwoColumnsOfOneNameThatGoNowhereAreToldApartByTheirPlace) {
+  // Outlook in French has "Titre" for the title and again for the job title.
+  const std::string text =
+      CsvHeaderRow(kOutlookFrenchHeader) +
+      CsvRow(kOutlookFrenchHeader, {{"Pr\303\251nom", "Marie"}, {"Titre", "Mme"}}) +
+      "\"\",\"Pierre\",\"\",\"Curie\",\"\",\"\",\"\",\"Professeur\"" + std::string(84, ',') +
+      "\r\n";
+  const ForeignBook book = ReadCsv(text);
+  ASSERT_EQ(book.contacts.size(), 2u);
+  ExchangeResult result;
+  result.total = result.written = 2;
+  result.fileNotes = book.fileNotes;
+  const std::string report = ReportText(result).toStdString();
+  EXPECT_NE(
+      report.find("Column 'Titre' (column 1) was not imported: 1 contact holds a value there."),
+      std::string::npos)
+      << report;
+  EXPECT_NE(
+      report.find("Column 'Titre' (column 8) was not imported: 1 contact holds a value there."),
+      std::string::npos)
+      << report;
+}
