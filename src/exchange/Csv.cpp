@@ -168,9 +168,11 @@ class CsvReader {
 
   // The line ends in [from, to), each counted once whatever its form.
   int LineEnds(std::size_t from, std::size_t to) const {
-    int count = static_cast<int>(std::count(text_.begin() + from, text_.begin() + to, '\n'));
-    for (std::size_t cr = text_.find('\r', from); cr < to; cr = text_.find('\r', cr + 1))
-      if (RestOfLineEnd(cr) == 0) ++count;
+    const auto begin = text_.begin() + static_cast<std::ptrdiff_t>(from);
+    const auto end = text_.begin() + static_cast<std::ptrdiff_t>(to);
+    int count = static_cast<int>(std::count(begin, end, '\n'));
+    for (auto cr = std::find(begin, end, '\r'); cr != end; cr = std::find(cr + 1, end, '\r'))
+      if (RestOfLineEnd(static_cast<std::size_t>(cr - text_.begin())) == 0) ++count;
     return count;
   }
 
