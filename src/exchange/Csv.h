@@ -27,11 +27,12 @@ class CsvWriter : public BookWriter {
 };
 
 // CSV with a header row, separated by commas, or by semicolons or tabs when
-// the header has no comma. The columns are found by their names, compared
-// without case, accents, blanks or punctuation; the export's own names and
-// the plain ones of the common mail programs are known (see the table in
-// Csv.cpp). A name comes from a name column, else from first, middle and last
-// name joined by blanks. Other columns are not read.
+// the header has no comma; CR LF, LF, CR or CR CR LF end a row. The columns
+// are found by their names (see CsvColumns.h). A name comes from a full-name
+// column, else from given, middle and family name joined by blanks. A field
+// of the book takes the first value a row holds for it, the others are left
+// out and noted; a column no field takes is noted once, with the number of
+// contacts that hold a value there. A row of more than 1 MiB is refused.
 ForeignBook ReadCsv(std::string utf8);
 // The same over text kept elsewhere, read in `parts` parts side by side (0:
 // as many as its size and the machine make worth while), each finished where

@@ -246,6 +246,7 @@ ExchangeKind KindOf(ExportFormat format) {
 void Refused(ExchangeResult& result, const QString& why) {
   result.error = why;
   result.contacts.clear();
+  result.fileNotes.clear();
   result.written = 0;
 }
 
@@ -387,6 +388,7 @@ ExchangeResult ImportBook(const FilePath& path, TContactFile& book,
     }
     result.total = read.total;
     result.contacts = std::move(read.notes);
+    result.fileNotes = std::move(read.fileNotes);
     const AppendedRecords records(read.records);
     if (!records.empty()) {
       try {
@@ -434,6 +436,8 @@ ImportedContacts ReadImport(std::string_view utf8, const ExchangeSettings& setti
     imported.records.push_back(std::move(part.records));
     imported.notes.insert(imported.notes.end(), std::make_move_iterator(part.notes.begin()),
                           std::make_move_iterator(part.notes.end()));
+    imported.fileNotes.insert(imported.fileNotes.end(), part.fileNotes.begin(),
+                              part.fileNotes.end());
   }
   return imported;
 }

@@ -68,6 +68,7 @@ struct ImportedContacts {
   // To append, in input order, in the parts they were checked in.
   std::vector<std::vector<TContactRecord>> records;
   std::vector<ContactNotes> notes;  // every contact rejected or changed
+  std::vector<FileNote> fileNotes;  // what was found of the file as a whole
   std::string error;                // why the text is not one an import reads
 };
 // The most contacts one import takes.

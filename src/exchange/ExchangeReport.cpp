@@ -1,5 +1,6 @@
 #include "exchange/ExchangeReport.h"
 
+#include <QHash>
 #include <QStringList>
 
 namespace {
@@ -57,6 +58,10 @@ QString NoteText(const ExchangeNote& note, ExchangeKind kind) {
     case ExchangeNote::BirthdayWithoutYear:
       return QStringLiteral("birthday %1 has no year: left out").arg(Quoted(note.value));
     case ExchangeNote::LeftOut:
+      if (note.count > 0)
+        return QStringLiteral("%1: %2 more left out: the book keeps one")
+            .arg(field)
+            .arg(note.count);
       return QStringLiteral("%1 %2 left out: the book keeps one").arg(field, Quoted(note.value));
     case ExchangeNote::BirthdayNotADate:
       break;
@@ -73,6 +78,18 @@ QString NoteText(const ExchangeNote& note, ExchangeKind kind) {
       break;
   }
   return what + QStringLiteral("no event");
+}
+
+// `named` is how many columns have the note's name: beside another of its
+// name, a column is told by its place.
+QString FileNoteText(const FileNote& note, int named) {
+  QString where = note.name.isEmpty() ? QStringLiteral("Columns the header row gives no name were")
+                                      : QStringLiteral("Column '%1' was").arg(note.name);
+  if (!note.name.isEmpty() && named > 1)
+    where = QStringLiteral("Column '%1' (column %2) was").arg(note.name).arg(note.column);
+  const QString holders = note.count == 1 ? QStringLiteral("1 contact holds")
+                                          : QStringLiteral("%1 contacts hold").arg(note.count);
+  return QStringLiteral("%1 not imported: %2 a value there.").arg(where, holders);
 }
 
 QString Headline(const ExchangeResult& r) {
@@ -95,8 +112,8 @@ QString Headline(const ExchangeResult& r) {
 void Finish(ExchangeResult& result) {
   if (!result.error.isEmpty()) {
     result.status = ExchangeStatus::Failed;
-  } else if (!result.contacts.empty() || !result.unconfirmed.isEmpty() ||
-             result.readAsWindows1252) {
+  } else if (!result.contacts.empty() || !result.fileNotes.empty() ||
+             !result.unconfirmed.isEmpty() || result.readAsWindows1252) {
     result.status = ExchangeStatus::DoneWithNotes;
   } else {
     result.status = ExchangeStatus::Done;
@@ -109,6 +126,9 @@ QString ReportText(const ExchangeResult& result) {
   QStringList lines{Headline(result)};
   if (result.readAsWindows1252)
     lines << QStringLiteral("%1 is not UTF-8: read as Windows-1252.").arg(result.file);
+  QHash<QString, int> named;
+  for (const FileNote& note : result.fileNotes) ++named[note.name];
+  for (const FileNote& note : result.fileNotes) lines << FileNoteText(note, named[note.name]);
   for (const ContactNotes& contact : result.contacts) {
     QString where = QStringLiteral("Contact %1").arg(contact.position);
     if (contact.line > 0) where += QStringLiteral(" (line %1)").arg(contact.line);

@@ -18,11 +18,26 @@ struct ExchangeNote {
     LineBreaks,           // line breaks or tabs in a one-line field became blanks
     BirthdayNotADate,     // `value`: left out, or written as text by an export
     BirthdayWithoutYear,  // `value`: left out, the book has no form for it
-    LeftOut,              // `value`: one more of a kind the book keeps one of
+    LeftOut,              // `value`: one more of a kind the book keeps one of; or,
+                          // with `count`, that many more not named one by one
   };
   Kind kind;
   ContactField field;
   QString value = {};
+  int count = 0;
+};
+
+// What an import found of the file as a whole rather than of one contact.
+struct FileNote {
+  enum Kind {
+    // `count` contacts hold a value in the column `name` (at `column`, from
+    // 1), which no field of the book takes; an empty `name` stands for the
+    // columns the header row does not name.
+    ColumnNotImported,
+  };
+  Kind kind = ColumnNotImported;
+  QString name = {};
+  int column = 0;
   int count = 0;
 };
 
@@ -39,7 +54,7 @@ enum class ExchangeKind { Import, ExportVCard, ExportCsv, ExportBirthdays };
 // The exit status of the command line, and what a window needs to know.
 enum class ExchangeStatus {
   Done = 0,           // every contact as it was
-  DoneWithNotes = 1,  // done, but some contacts were rejected or changed
+  DoneWithNotes = 1,  // done, but some contacts were rejected or changed, or values left out
   Failed = 2,         // nothing written: the reason is in `error`
 };
 
@@ -53,6 +68,7 @@ struct ExchangeResult {
   bool readAsWindows1252 = false;
   QString error;        // why nothing was done
   QString unconfirmed;  // done, but the system could not confirm it is on disk
+  std::vector<FileNote> fileNotes;
   std::vector<ContactNotes> contacts;
   QString report;  // ReportText of all this
 };

@@ -26,6 +26,7 @@ void ForeignBook::Take(std::vector<ForeignPart> parts) {
       contacts.insert(contacts.end(), std::make_move_iterator(part.contacts.begin()),
                       std::make_move_iterator(part.contacts.end()));
     }
+    fileNotes.insert(fileNotes.end(), part.fileNotes.begin(), part.fileNotes.end());
     partsKept_.push_back(std::move(part.kept));
   }
 }

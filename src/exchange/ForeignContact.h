@@ -53,6 +53,14 @@ struct ForeignPart {
   // read.
   std::vector<TContactRecord> records;
   std::vector<ContactNotes> notes;
+  // What it found of the input as a whole, such as values in columns that go
+  // nowhere: the reader sums them over the parts.
+  std::vector<FileNote> fileNotes;
+  // Why the input cannot be imported, when this part found out: the words
+  // that follow "the row on line N", N being `errorLine`, counted as the
+  // contacts' lines are.
+  std::string error;
+  int errorLine = 0;
   // Where the reading stopped: the start of the first record at or after
   // where it was told to stop, or the end of the text; and the line that is
   // on, counted as the contacts' lines are.
@@ -76,6 +84,7 @@ class ForeignBook {
   void Take(std::vector<ForeignPart> parts);
 
   std::vector<ForeignContact> contacts;
+  std::vector<FileNote> fileNotes;
   bool readAsWindows1252 = false;
   std::string error;  // empty when the file was read
 

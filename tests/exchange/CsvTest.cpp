@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <QJsonDocument>
+#include <QVariant>
+
 #include "ExchangeFixtures.h"
 #include "exchange/Csv.h"
+#include "exchange/Exchange.h"
 
 namespace {
 
@@ -81,7 +85,7 @@ TEST(CsvImport, TheColumnsOfOurOwnAndTheCommonMailProgramsAreFoundByName) {
        "Name,Given Name,Family Name,Birthday,Notes,E-mail 1 - Type,E-mail 1 - Value,"
        "Phone 1 - Type,Phone 1 - Value,Address 1 - Street,Address 1 - City\r\n"
        ",Kim,Lee,--05-04,,* Home,kim@example.com,Mobile,010 1,\"5 Road, Flat 2\",Seoul\r\n",
-       {"Kim Lee", "5 Road, Flat 2", "Seoul", "010 1", "", "", "--05-04", "kim@example.com", ""}},
+       {"Kim Lee", "5 Road, Flat 2", "Seoul", "", "", "010 1", "--05-04", "kim@example.com", ""}},
       {"Portuguese headers separated by semicolons",
        "Nome;Morada;Cidade;Telefone;Telem\303\263vel;Anivers\303\241rio;Correio\r\n"
        "Jo\303\243o;Rua 2;Porto;22 1;93 2;01/02/1990;joao@example.pt\r\n",
@@ -138,16 +142,151 @@ TEST(CsvImport, ARowWithValuesInSeveralColumnsOfOneFieldKeepsTheFirstAndNotesThe
   EXPECT_EQ(book.contacts[0].notes_[0].value, QStringLiteral("21 2"));
 }
 
-TEST(CsvImport, AFileWithoutANameColumnIsNotAnAddressBook) {
-  for (const std::string text : {"Phone,City\r\n1,2\r\n", "\x89PNG\r\n\x1a\n"}) {
-    SCOPED_TRACE(text);
-    const ForeignBook book = ReadCsv(text);
-    EXPECT_FALSE(book.error.empty());
+TEST(CsvImport, AFileThatIsNoAddressBookIsToldWhatItIs) {
+  struct Case {
+    const char* what;
+    std::string text;
+    const char* reason;
+  } const cases[] = {
+      {"a header row without a name column", "Phone,City\r\n1,2\r\n",
+       "its header row names no column for the name (its columns: Phone, City)"},
+      {"a picture", std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16),
+       "it is not text, so neither a vCard nor a CSV file"},
+      // Read as Windows-1252, as a file that is not UTF-8 is.
+      {"UTF-16", std::string("\xC3\xBF\xC3\xBEN\0a\0m\0e\0\r\0\n\0", 16),
+       "it is UTF-16 text, which the import does not read: save it as UTF-8 and import that"},
+      {"other text", "Dear Ana\nthank you for the letter\n",
+       "it is neither a vCard nor a CSV file: its first line, \"Dear Ana\", is no header row"},
+      {"a blank first line", "\r\nName\r\nAna\r\n",
+       "its first line is empty, where a CSV file has its header row"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const ForeignBook book = ReadCsv(c.text);
+    EXPECT_EQ(book.error, c.reason);
     EXPECT_TRUE(book.contacts.empty());
   }
   const ForeignBook empty = ReadCsv("");
   EXPECT_EQ(empty.error, "");
   EXPECT_TRUE(empty.contacts.empty());
+}
+
+// The same rows with each kind of line end: between rows and inside quoted
+// values alike.
+std::string WithLineEnds(const std::string& lf, const std::string& eol) {
+  std::string text;
+  for (const char c : lf) {
+    if (c == '\n') {
+      text += eol;
+    } else {
+      text.push_back(c);
+    }
+  }
+  return text;
+}
+
+const char kRowsWithBreaks[] =
+    "Name,Notes,Phone\n"
+    "Ana,\"one\ntwo\",21 1\n"
+    "\n"
+    "\"Rui\",\"a\n\nb\",1234567890123456789\n"
+    "Eva,,22 2\n";
+
+TEST(CsvImport, EveryKindOfLineEndGivesTheSameRowsOnTheSameLines) {
+  const ImportedContacts lf = ReadImport(WithLineEnds(kRowsWithBreaks, "\n"), DayFirst(), 1);
+  ASSERT_EQ(lf.total, 3);
+  ASSERT_EQ(lf.notes.size(), 1u);
+  EXPECT_EQ(lf.notes[0].line, 5);  // Rui's phone is cut
+  ASSERT_EQ(lf.records[0].size(), 3u);
+  EXPECT_EQ(lf.records[0][0].Notes.value(), "one\r\ntwo");
+  EXPECT_EQ(lf.records[0][1].Notes.value(), "a\r\n\r\nb");
+  for (const char* eol : {"\r\n", "\r", "\r\r\n"}) {
+    SCOPED_TRACE(testing::PrintToString(std::string(eol)));
+    const ImportedContacts read = ReadImport(WithLineEnds(kRowsWithBreaks, eol), DayFirst(), 1);
+    EXPECT_EQ(read.error, "");
+    EXPECT_EQ(read.total, lf.total);
+    EXPECT_TRUE(read.records == lf.records);
+    ASSERT_EQ(read.notes.size(), 1u);
+    EXPECT_EQ(read.notes[0].line, 5);
+    const ForeignBook book = ReadCsv(WithLineEnds(kRowsWithBreaks, eol));
+    ASSERT_EQ(book.contacts.size(), 3u);
+    EXPECT_EQ(book.contacts[2].line, 8);
+  }
+}
+
+TEST(CsvImport, PythonsCsvModuleReadsTheSameFieldsFromEachLineEnd) {
+  const QString python = Python();
+  if (python.isEmpty()) GTEST_SKIP() << "python3 is not installed (scripts/install-deps.sh)";
+  const std::string lf =
+      "Name,Address,City,Phone,Fax,Mobile,Birthday,E-mail,Notes\n"
+      "\"Silva, Ana\",\"Rua \"\"1\"\"\",Lisboa,21 1,,91 1,1970-03-15,a@x,\"one\ntwo\"\n"
+      "Rui,,,,,,,,\"\"\n"
+      "\"\",\"Rua 2\n\",,,,,,,\n";
+  const QString script = QStringLiteral(
+      "import csv, json, sys\n"
+      "with open(sys.argv[1], newline='', encoding='utf-8') as f:\n"
+      "    print(json.dumps(list(csv.reader(f, strict=True))[1:]))\n");
+  for (const char* eol : {"\n", "\r\n", "\r"}) {
+    SCOPED_TRACE(testing::PrintToString(std::string(eol)));
+    const std::string text = WithLineEnds(lf, eol);
+    BookFolder folder;
+    const QString file = folder.File(QStringLiteral("in.csv"));
+    WriteAll(file, QByteArray::fromStdString(text));
+    const QList<QVariant> rows =
+        QJsonDocument::fromJson(RunPython(python, script, {file}).toUtf8()).toVariant().toList();
+    const ForeignBook book = ReadCsv(text);
+    ASSERT_EQ(book.contacts.size(), static_cast<std::size_t>(rows.size()));
+    for (qsizetype i = 0; i < rows.size(); ++i) {
+      const Read read = Fields(book.contacts[static_cast<std::size_t>(i)]);
+      const std::vector<std::string> ours{read.name,     read.address, read.city,
+                                          read.phone,    read.fax,     read.mobile,
+                                          read.birthday, read.email,   read.notes};
+      std::vector<std::string> theirs;
+      for (const QVariant& field : rows[i].toList())
+        theirs.push_back(field.toString().toStdString());
+      EXPECT_EQ(ours, theirs);
+    }
+  }
+}
+
+TEST(CsvImport, ARowLongerThanAnyContactsRefusesTheFileAndSaysWhere) {
+  const std::string header = "Name,Notes\r\n";
+  const std::string longest(1 << 20, 'x');
+  struct Case {
+    const char* what;
+    std::string text;
+    const char* error;  // empty: read
+  } const cases[] = {
+      {"a row of 1 MiB", header + "Ana,x\r\n" + "Rui," + longest.substr(4) + "\r\nEva,y\r\n", ""},
+      {"a row of more", header + "Ana,x\r\n" + "Rui," + longest + "\r\nEva,y\r\n",
+       "its row on line 3 is longer than 1 MiB, which no contact is"},
+      {"a quoted value of more", header + "Ana,\"one\r\ntwo\"\r\nRui,\"" + longest + "\"\r\n",
+       "its row on line 4 holds a quoted value that runs on for more than 1 MiB: its closing "
+       "quote is missing"},
+      {"a quote never closed before 1 MiB of rows",
+       header + "Ana,\"oops\r\n" +
+           [] {
+             std::string rows;
+             while (rows.size() <= (1u << 20)) rows += "Rui,plain\r\n";
+             return rows;
+           }(),
+       "its row on line 2 holds a quoted value that runs on for more than 1 MiB: its closing "
+       "quote is missing"},
+      {"a header row of more", longest + "x\r\nAna\r\n",
+       "its first line is longer than 1 MiB, which no header row is"},
+      {"no line end at all", std::string(3 << 20, '\0'),
+       "its first line is longer than 1 MiB, which no header row is"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (const std::size_t parts : {1u, 5u, 40u}) {
+      SCOPED_TRACE(testing::Message() << parts << " parts");
+      std::string error;
+      const std::vector<ForeignPart> read = ReadCsvParts(c.text, error, parts);
+      EXPECT_EQ(error, c.error);
+      EXPECT_EQ(read.empty(), *c.error != '\0');
+    }
+  }
 }
 
 }  // namespace

@@ -168,7 +168,7 @@ TEST(ExchangeFailures, NothingIsWrittenWhenTheInputCannotBeReadOrIsNoAddressBook
     const char* reason;
   } const cases[] = {
       {"a missing file", QByteArray(), "No such file"},
-      {"a file without a name column", "Phone,City\r\n21,Lisboa\r\n", "no header row"},
+      {"a file without a name column", "Phone,City\r\n21,Lisboa\r\n", "no column for the name"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
