@@ -216,7 +216,7 @@ ImportedContacts ReadImport(std::string_view utf8, const ExchangeSettings& setti
   const auto check = [&settings](ForeignPart& part) { CheckPart(part, settings); };
   ImportedContacts imported;
   std::vector<ForeignPart> read = LooksLikeVCard(utf8)
-                                      ? ReadVCardParts(utf8, parts, check)
+                                      ? ReadVCardParts(utf8, imported.error, parts, check)
                                       : ReadCsvParts(utf8, imported.error, parts, check);
   for (ForeignPart& part : read) {
     imported.total += static_cast<int>(part.count);
