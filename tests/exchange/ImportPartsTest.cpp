@@ -27,11 +27,12 @@ std::string Pick(std::mt19937& random, std::initializer_list<const char*> choice
 // places a part may wrongly be guessed to start: a vCard nested in an AGENT;
 // and those where a part must stop inside a card: one that never ends, and a
 // quoted-printable value whose soft line break meets a BEGIN:VCARD line.
-std::string TrickyVCards() {
+std::string TrickyVCards(const std::vector<std::string>& eols = {"\r\n", "\r\n", "\n", "\r",
+                                                                 "\r\r\n"}) {
   std::mt19937 random(7);
   std::string text;
   for (int i = 0; i < kRecords; ++i) {
-    const std::string eol = Pick(random, {"\r\n", "\r\n", "\n", "\r", "\r\r\n"});
+    const std::string& eol = eols[random() % eols.size()];
     const std::string n = std::to_string(i);
     std::string card = "BEGIN:VCARD" + eol;
     switch (random() % 11) {
@@ -167,6 +168,16 @@ TEST(ImportParts, VCardsReadInPartsGiveWhatOneReadingGives) {
   std::string error;
   ASSERT_GT(ReadVCardParts(text, error, 64).size(), 32u) << "the parts were never split";
   ExpectSameInAnyNumberOfParts(text);
+}
+
+TEST(ImportParts, VCardsWithLinesEndedByCrAloneAreReadInPartsToo) {
+  for (const std::string eol : {"\r", "\r\r\n"}) {
+    SCOPED_TRACE(testing::PrintToString(eol));
+    const std::string text = TrickyVCards({eol});
+    std::string error;
+    ASSERT_GT(ReadVCardParts(text, error, 64).size(), 32u) << "the parts were never split";
+    ExpectSameInAnyNumberOfParts(text);
+  }
 }
 
 TEST(ImportParts, CsvReadInPartsGivesWhatOneReadingGives) {
