@@ -1,7 +1,7 @@
 #include "exchange/VCard.h"
 
 #include <QStringDecoder>
-#include <QUuid>
+#include <cstring>
 #include <utility>
 
 #include "exchange/ContentLines.h"
@@ -71,10 +71,23 @@ NameParts SplitName(std::string_view name) {
   return {name.substr(last + 1), given};
 }
 
-// A name-based UUID of our own namespace, so that no other program's UUIDs
-// meet ours.
-const QUuid kUidNamespace(0xf7ce9c76, 0x10e1, 0x4c61, 0x9b, 0x88, 0x77, 0xf1, 0xff, 0xa4, 0x34,
-                          0xad);
+// The namespace of our name-based UUIDs, so that no other program's meet
+// ours.
+constexpr unsigned char kUidNamespace[16] = {0xf7, 0xce, 0x9c, 0x76, 0x10, 0xe1, 0x4c, 0x61,
+                                             0x9b, 0x88, 0x77, 0xf1, 0xff, 0xa4, 0x34, 0xad};
+
+// A SHA-1 digest as the name-based UUID of RFC 4122 it makes.
+void AppendUuid(std::string& out, QByteArrayView digest) {
+  static const char kHex[] = "0123456789abcdef";
+  for (qsizetype i = 0; i < 16; ++i) {
+    auto byte = static_cast<unsigned char>(digest[i]);
+    if (i == 6) byte = (byte & 0x0F) | 0x50;  // version 5: from a name, by SHA-1
+    if (i == 8) byte = (byte & 0x3F) | 0x80;  // the variant of RFC 4122
+    if (i == 4 || i == 6 || i == 8 || i == 10) out.push_back('-');
+    out.push_back(kHex[byte >> 4]);
+    out.push_back(kHex[byte & 15]);
+  }
+}
 
 }  // namespace
 
@@ -82,15 +95,24 @@ void VCardWriter::AppendUid(std::string& out, std::string_view name) {
   // From the name alone, so that a contact whose number or address changed
   // is the same card to a CardDAV server or khard, not a new one. Contacts
   // of one name are told apart by their order.
-  const QByteArray stored(name.data(), static_cast<qsizetype>(name.size()));
-  QUuid uid = QUuid::createUuidV5(kUidNamespace, stored);
-  if (const int n = ++uids_[qHash(uid)]; n > 1) {
-    QByteArray again = stored;
-    again.append('\0').append(QByteArray::number(n));
-    uid = QUuid::createUuidV5(kUidNamespace, again);
+  const auto digest = [this, name](std::string_view more) {
+    hash_.reset();
+    hash_.addData(QByteArrayView(reinterpret_cast<const char*>(kUidNamespace), 16));
+    hash_.addData(QByteArrayView(name.data(), static_cast<qsizetype>(name.size())));
+    hash_.addData(QByteArrayView(more.data(), static_cast<qsizetype>(more.size())));
+    return hash_.resultView();
+  };
+  QByteArrayView uid = digest({});
+  std::uint64_t key;
+  std::memcpy(&key, uid.data(), sizeof key);
+  std::string again;
+  if (const int n = uids_.Count(key); n > 1) {
+    // A name holds no zero byte, so this is no other contact's name.
+    again = '\0' + std::to_string(n);
+    uid = digest(again);
   }
   out += "UID:urn:uuid:";
-  out += uid.toString(QUuid::WithoutBraces).toStdString();
+  AppendUuid(out, uid);
   out += "\r\n";
 }
 

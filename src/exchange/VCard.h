@@ -1,12 +1,13 @@
 #pragma once
 
+#include <QCryptographicHash>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "exchange/BookWriter.h"
 #include "exchange/ForeignContact.h"
+#include "exchange/KeyCounter.h"
 #include "exchange/SideBySide.h"
 
 // vCard 4.0 of every record, UTF-8 with CR LF: UID a name-based UUID from the
@@ -26,9 +27,10 @@ class VCardWriter : public BookWriter {
 
   StoredBirthdays birthdays_;
   int position_ = 0;
-  // How many had each UID so far, by its hash: a clash of two hashes only
+  QCryptographicHash hash_{QCryptographicHash::Sha1};
+  // How many had each UID so far, by its start: a clash of two starts only
   // gives a UID already its own another.
-  std::unordered_map<std::size_t, int> uids_;
+  KeyCounter uids_;
 };
 
 // Every vCard of a file, versions 2.1, 3.0 and 4.0: lines ended by CR LF, LF,
