@@ -416,6 +416,16 @@ TEST(VCardImport, ACardWithoutItsEndIsCutShortByTheNextAndTheCardsAfterItAreRead
             "Contact 4 (line 9) \"Four\": rejected: the file ends inside it.\n");
 }
 
+TEST(VCardImport, ASoftLineBreakBeforeTheEndOfACardJoinsNothing) {
+  const ForeignBook book = ReadVCards(
+      "BEGIN:VCARD\r\nVERSION:2.1\r\nFN:Ana\r\nNOTE;ENCODING=QUOTED-PRINTABLE:caf=C3=A9=\r\n"
+      "END:VCARD\r\nBEGIN:VCARD\r\nVERSION:2.1\r\nFN:Rui\r\nEND:VCARD\r\n");
+  ASSERT_EQ(book.contacts.size(), 2u);
+  EXPECT_EQ(book.contacts[0].notes, "caf\u00E9");
+  EXPECT_FALSE(book.contacts[0].incomplete);
+  EXPECT_EQ(book.contacts[1].name, "Rui");
+}
+
 TEST(VCardImport, ABirthdayInTheYearAppleNamesAsNoneHasNoYear) {
   struct Case {
     std::string line;
