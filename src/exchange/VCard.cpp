@@ -439,9 +439,9 @@ std::string FailureText(ContentLineReader::Failure failure) {
 }
 
 // The cards of [from, stopAt), as PartReader reads them: a part stops only
-// between cards, never inside one. A BEGIN:VCARD ends a card that has not
-// ended, which is then cut short, unless an AGENT before it makes it a card
-// within the card.
+// where a card begins or between cards. A BEGIN:VCARD ends a card that has
+// not ended, which is then cut short, unless an AGENT before it makes it a
+// card within the card.
 ForeignPart ReadCards(std::string_view text, std::size_t from, std::size_t stopAt) {
   ForeignPart part(stopAt > from ? stopAt - from : 0);
   ContentLineReader lines(text, from);
@@ -490,8 +490,11 @@ ForeignPart ReadCards(std::string_view text, std::size_t from, std::size_t stopA
     }
     agent = line.property == ContentLine::Property::Agent && line.value.empty();
     if (IsCardBoundary(line, ContentLine::Property::End)) {
-      if (nested == 0) finish(false);
-      if (nested > 0) --nested;
+      if (nested > 0) {
+        --nested;
+      } else {
+        finish(false);
+      }
     } else if (nested == 0) {
       reader.Take(card, line);
     }
@@ -510,8 +513,8 @@ ForeignPart ReadCards(std::string_view text, std::size_t from, std::size_t stopA
 }
 
 // The start of the first line after `from` that is BEGIN:VCARD and nothing
-// else, or the end of the text: where a part may well start.
-// It looks no further than a card may reach: past that, no part starts.
+// else, or the end of the text: where a part may well start. It looks no
+// further than a card may reach: past that, no part starts.
 std::size_t NextCardStart(std::string_view text, std::size_t from) {
   constexpr std::string_view kBegin = "BEGIN:VCARD";
   const std::string_view within = text.substr(0, std::min(text.size(), from + kMaxCardBytes));
