@@ -1,5 +1,6 @@
 #include "exchange/ContentLines.h"
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 
@@ -18,6 +19,12 @@ bool EqualsLower(std::string_view text, std::string_view lower) {
   for (std::size_t i = 0; i < text.size(); ++i)
     if (Lower(text[i]) != lower[i]) return false;
   return true;
+}
+
+// A component's name: BEGIN:VCARD, END:VEVENT.
+bool IsNameChar(char c) {
+  c = Lower(c);
+  return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-';
 }
 
 int HexDigit(char c) {
@@ -71,6 +78,7 @@ ContentLine::Property PropertyOf(std::string_view name) {
       return EqualsLower(name, "note") ? P::Note : P::Other;
     case 5:
       if (EqualsLower(name, "email")) return P::Email;
+      if (EqualsLower(name, "agent")) return P::Agent;
       return EqualsLower(name, "begin") ? P::Begin : P::Other;
     case 7:
       return EqualsLower(name, "version") ? P::Version : P::Other;
@@ -146,6 +154,8 @@ void ParseRest(std::string_view text, ContentLine& out) {
       out.charset = value;
     } else if (EqualsLower(name, "pref") && value == "1") {
       out.types |= ContentLine::Preferred;
+    } else if (EqualsLower(name, "x-apple-omit-year")) {
+      out.omitYear = value;
     }
   }
   if (i < text.size() && text[i] == ':') ++i;
@@ -193,21 +203,61 @@ void AppendEscapedStored(std::string& out, std::string_view stored) {
   }
 }
 
+std::size_t ContentLineReader::Find(char c, std::size_t& seen, std::size_t limit) {
+  if (seen < pos_) seen = pos_;
+  if (seen < text_.size() && text_[seen] == c) return std::min(seen, limit);
+  if (seen >= limit) return limit;
+  const void* found = std::memchr(text_.data() + seen, c, limit - seen);
+  seen = found ? static_cast<std::size_t>(static_cast<const char*>(found) - text_.data()) : limit;
+  return seen;
+}
+
+bool ContentLineReader::Fail(Failure failure, int line) {
+  failure_ = failure;
+  failedLine_ = line;
+  return false;
+}
+
 bool ContentLineReader::NextPhysical(std::string_view& line) {
-  if (pos_ >= text_.size()) return false;
-  const void* found = std::memchr(text_.data() + pos_, '\n', text_.size() - pos_);
-  const std::size_t end =
-      found ? static_cast<std::size_t>(static_cast<const char*>(found) - text_.data())
-            : text_.size();
+  if (pos_ >= text_.size() || failure_ != Failure::None) return false;
+  // No line is looked for past what one may hold, so that a text without
+  // line ends costs no more than its first megabyte.
+  const std::size_t limit = std::min(text_.size(), pos_ + kMaxLineBytes + 1);
+  const std::size_t lf = Find('\n', nextLf_, limit);
+  const std::size_t end = Find('\r', nextCr_, lf);
+  if (end - pos_ > kMaxLineBytes) return Fail(Failure::LongLine, lineNumber_ + 1);
   line = text_.substr(pos_, end - pos_);
-  if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-  pos_ = found ? end + 1 : end;
+  pos_ = end;
+  const auto at = [this](std::size_t i, char c) {
+    return pos_ + i < text_.size() && text_[pos_ + i] == c;
+  };
+  if (at(0, '\n')) {
+    pos_ += 1;
+  } else if (at(1, '\n')) {
+    pos_ += 2;
+  } else if (at(1, '\r') && at(2, '\n')) {
+    pos_ += 3;
+  } else if (at(0, '\r')) {
+    pos_ += 1;
+  }
   ++lineNumber_;
   return true;
 }
 
 bool ContentLineReader::PeekContinuation() const {
   return pos_ < text_.size() && (text_[pos_] == ' ' || text_[pos_] == '\t');
+}
+
+bool ContentLineReader::PeekBoundary() const {
+  const std::string_view rest = text_.substr(pos_, 64);
+  const std::size_t colon = rest.find(':');
+  const std::string_view name = rest.substr(0, colon);
+  if (colon == std::string_view::npos || !(EqualsLower(name, "begin") || EqualsLower(name, "end")))
+    return false;
+  std::size_t i = colon + 1;
+  for (; i < rest.size() && rest[i] != '\r' && rest[i] != '\n'; ++i)
+    if (!IsNameChar(rest[i])) return false;
+  return i > colon + 1 && (i < rest.size() || pos_ + i == text_.size());
 }
 
 bool ContentLineReader::Next(ContentLine& out) {
@@ -222,7 +272,9 @@ bool ContentLineReader::Next(ContentLine& out) {
   if (PeekContinuation()) {
     logical_.assign(physical);
     while (PeekContinuation()) {
-      NextPhysical(physical);
+      if (!NextPhysical(physical)) return false;
+      if (logical_.size() + physical.size() > kMaxPropertyBytes)
+        return Fail(Failure::LongProperty, start);
       logical_.append(physical.substr(1));
     }
     whole = logical_;
@@ -231,6 +283,7 @@ bool ContentLineReader::Next(ContentLine& out) {
   out.types = 0;
   out.encoding.clear();
   out.charset.clear();
+  out.omitYear.clear();
   out.line = start;
   out.offset = offset;
   // The name ends at the first ';' or ':'; a group before it ends with '.'.
@@ -247,10 +300,15 @@ bool ContentLineReader::Next(ContentLine& out) {
 
   if (out.encoding == "quoted-printable" && !out.value.empty() && out.value.back() == '=') {
     joined_.assign(out.value);
-    while (!joined_.empty() && joined_.back() == '=' && NextPhysical(physical)) {
+    // A soft line break with nothing after it joins nothing.
+    while (!joined_.empty() && joined_.back() == '=') {
       joined_.pop_back();
+      if (PeekBoundary() || !NextPhysical(physical)) break;
+      if (joined_.size() + physical.size() > kMaxPropertyBytes)
+        return Fail(Failure::LongProperty, start);
       joined_.append(physical);
     }
+    if (failure_ != Failure::None) return false;
     out.value = joined_;
   }
   return true;

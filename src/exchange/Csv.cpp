@@ -666,13 +666,10 @@ std::vector<ForeignPart> ReadCsvParts(std::string_view utf8, std::string& error,
       GuessRowStarts(utf8, begin, parts), utf8.size(), header.Line(),
       [&](std::size_t from, std::size_t stopAt) { return ReadRows(utf8, layout, from, stopAt); },
       finish);
-  int partLine = header.Line();
   for (const ForeignPart& part : read) {
-    if (!part.error.empty()) {
-      error = "its row on line " + std::to_string(partLine + part.errorLine - 1) + " " + part.error;
-      return {};
-    }
-    partLine += part.stopLine - 1;
+    if (part.error.empty()) continue;
+    error = "its row on line " + std::to_string(part.errorLine) + " " + part.error;
+    return {};
   }
   SumUnplaced(read, layout.columns);
   return read;

@@ -429,8 +429,8 @@ ImportedContacts ReadImport(std::string_view utf8, const ExchangeSettings& setti
   const bool vCard = LooksLikeVCard(utf8);
   imported.error = vCard ? TooManyCards(utf8) : TooManyRows(utf8);
   if (!imported.error.empty()) return imported;
-  std::vector<ForeignPart> read =
-      vCard ? ReadVCardParts(utf8, parts, check) : ReadCsvParts(utf8, imported.error, parts, check);
+  std::vector<ForeignPart> read = vCard ? ReadVCardParts(utf8, imported.error, parts, check)
+                                        : ReadCsvParts(utf8, imported.error, parts, check);
   for (ForeignPart& part : read) {
     imported.total += static_cast<int>(part.count);
     imported.records.push_back(std::move(part.records));

@@ -63,6 +63,17 @@ QString NoteText(const ExchangeNote& note, ExchangeKind kind) {
             .arg(field)
             .arg(note.count);
       return QStringLiteral("%1 %2 left out: the book keeps one").arg(field, Quoted(note.value));
+    case ExchangeNote::CutShort:
+      return QStringLiteral("rejected: cut short, the next card begins before its end");
+    case ExchangeNote::PostalCodeLeftOut:
+      return QStringLiteral("postal code %1 left out: the city field has no room for it")
+          .arg(Quoted(note.value));
+    case ExchangeNote::RegionLeftOut:
+      return QStringLiteral("region %1 left out: the book has no field for it")
+          .arg(Quoted(note.value));
+    case ExchangeNote::CountryLeftOut:
+      return QStringLiteral("country %1 left out: the book has no field for it")
+          .arg(Quoted(note.value));
     case ExchangeNote::BirthdayNotADate:
       break;
   }

@@ -20,6 +20,10 @@ struct ExchangeNote {
     BirthdayWithoutYear,  // `value`: left out, the book has no form for it
     LeftOut,              // `value`: one more of a kind the book keeps one of; or,
                           // with `count`, that many more not named one by one
+    CutShort,             // rejected: the next record begins before its end
+    PostalCodeLeftOut,    // `value`: the city field has no room for it
+    RegionLeftOut,        // `value`: the book has no field for it
+    CountryLeftOut,       // `value`: the book has no field for it
   };
   Kind kind;
   ContactField field;

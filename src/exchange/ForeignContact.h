@@ -17,8 +17,10 @@ struct ForeignContact {
   std::string_view name, address, city, phone, fax, mobile, birthday, email, notes;
   // What reading alone changed or found: values left out for want of a field.
   std::vector<ExchangeNote> notes_;
-  // The input ends inside it: it cannot be trusted and is rejected.
+  // The input ends inside it, or (with cutShort) the next record begins
+  // before its end: it cannot be trusted and is rejected.
   bool incomplete = false;
+  bool cutShort = false;
 };
 
 // Every value that had to be unescaped or joined while reading, so that most
@@ -56,16 +58,15 @@ struct ForeignPart {
   // What it found of the input as a whole, such as values in columns that go
   // nowhere: the reader sums them over the parts.
   std::vector<FileNote> fileNotes;
-  // Why the input cannot be imported, when this part found out: the words
-  // that follow "the row on line N", N being `errorLine`, counted as the
-  // contacts' lines are.
-  std::string error;
-  int errorLine = 0;
   // Where the reading stopped: the start of the first record at or after
   // where it was told to stop, or the end of the text; and the line that is
   // on, counted as the contacts' lines are.
   std::size_t stop = 0;
   int stopLine = 1;
+  // Why no import may take the text, when the reading stopped for it, and
+  // the line that is about, counted as the contacts' lines are.
+  std::string error;
+  int errorLine = 0;
 };
 
 // What a reader gives: the contacts, or why the file is not one it reads. It

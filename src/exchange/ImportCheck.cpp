@@ -287,8 +287,10 @@ void CheckEach(std::span<const ForeignContact> contacts, const ExchangeSettings&
       notes.push_back({c.position, c.line, Shown(c.name), rejected, std::move(check.notes)});
     };
     if (!IsKept(c)) {
-      check.notes.assign(
-          1, {c.incomplete ? ExchangeNote::Incomplete : ExchangeNote::NoName, ContactField::Name});
+      const ExchangeNote::Kind why = !c.incomplete ? ExchangeNote::NoName
+                                     : c.cutShort  ? ExchangeNote::CutShort
+                                                   : ExchangeNote::Incomplete;
+      check.notes.assign(1, {why, ContactField::Name});
       keep(true);
       continue;
     }

@@ -75,6 +75,7 @@ std::vector<ForeignPart> ReadInParts(const std::vector<std::size_t>& starts, std
       notes.position += position;
       notes.line += line - 1;
     }
+    parts[k].errorLine += line - 1;
     position += static_cast<int>(parts[k].count);
     line += parts[k].stopLine - 1;
     at = parts[k].stop;

@@ -33,7 +33,7 @@ using PartFinisher = std::function<void(ForeignPart& part)>;
 // read again from where the part before it really stopped, so a bad guess
 // costs time and never changes a result. `firstLine` is the line starts[0]
 // is on. The parts come back finished, with their contacts' and notes'
-// positions and lines in the whole text's terms.
+// positions and lines, and the line of an error, in the whole text's terms.
 std::vector<ForeignPart> ReadInParts(const std::vector<std::size_t>& starts, std::size_t end,
                                      int firstLine, const PartReader& read,
                                      const PartFinisher& finish = {});

@@ -1,8 +1,11 @@
 #include "exchange/VCard.h"
 
 #include <QStringDecoder>
+#include <cstring>
+#include <utility>
 
 #include "exchange/ContentLines.h"
+#include "exchange/PostalAddress.h"
 #include "exchange/SideBySide.h"
 #include "exchange/Utf8Text.h"
 #include "platform/core/TextCodec.h"
@@ -50,20 +53,85 @@ void AppendBirthday(std::string& out, const TContactRecord& record, StoredBirthd
   out += "\r\n";
 }
 
+struct NameParts {
+  std::string_view family;
+  std::string_view given;
+};
+
+bool IsBlank(char c) { return c == ' '; }
+
+// The family name is the last word, the given names the words before it.
+NameParts SplitName(std::string_view name) {
+  while (!name.empty() && IsBlank(name.front())) name.remove_prefix(1);
+  while (!name.empty() && IsBlank(name.back())) name.remove_suffix(1);
+  const std::size_t last = name.rfind(' ');
+  if (last == std::string_view::npos) return {name, {}};
+  std::string_view given = name.substr(0, last);
+  while (!given.empty() && IsBlank(given.back())) given.remove_suffix(1);
+  return {name.substr(last + 1), given};
+}
+
+// The namespace of our name-based UUIDs, so that no other program's meet
+// ours.
+constexpr unsigned char kUidNamespace[16] = {0xf7, 0xce, 0x9c, 0x76, 0x10, 0xe1, 0x4c, 0x61,
+                                             0x9b, 0x88, 0x77, 0xf1, 0xff, 0xa4, 0x34, 0xad};
+
+// A SHA-1 digest as the name-based UUID of RFC 4122 it makes.
+void AppendUuid(std::string& out, QByteArrayView digest) {
+  static const char kHex[] = "0123456789abcdef";
+  for (qsizetype i = 0; i < 16; ++i) {
+    auto byte = static_cast<unsigned char>(digest[i]);
+    if (i == 6) byte = (byte & 0x0F) | 0x50;  // version 5: from a name, by SHA-1
+    if (i == 8) byte = (byte & 0x3F) | 0x80;  // the variant of RFC 4122
+    if (i == 4 || i == 6 || i == 8 || i == 10) out.push_back('-');
+    out.push_back(kHex[byte >> 4]);
+    out.push_back(kHex[byte & 15]);
+  }
+}
+
 }  // namespace
+
+void VCardWriter::AppendUid(std::string& out, std::string_view name) {
+  // From the name alone, so that a contact whose number or address changed
+  // is the same card to a CardDAV server or khard, not a new one. Contacts
+  // of one name are told apart by their order.
+  const auto digest = [this, name](std::string_view more) {
+    hash_.reset();
+    hash_.addData(QByteArrayView(reinterpret_cast<const char*>(kUidNamespace), 16));
+    hash_.addData(QByteArrayView(name.data(), static_cast<qsizetype>(name.size())));
+    hash_.addData(QByteArrayView(more.data(), static_cast<qsizetype>(more.size())));
+    return hash_.resultView();
+  };
+  QByteArrayView uid = digest({});
+  std::uint64_t key;
+  std::memcpy(&key, uid.data(), sizeof key);
+  std::string again;
+  if (const int n = uids_.Count(key); n > 1) {
+    // A name holds no zero byte, so this is no other contact's name.
+    again = '\0' + std::to_string(n);
+    uid = digest(again);
+  }
+  out += "UID:urn:uuid:";
+  AppendUuid(out, uid);
+  out += "\r\n";
+}
 
 void VCardWriter::Add(const TContactRecord& r, std::string& out) {
   ++position_;
   ++written;
   out += "BEGIN:VCARD\r\nVERSION:4.0\r\n";
+  AppendUid(out, r.Name.value());
   std::size_t start = out.size();
   out += "FN:";
   AppendEscapedStored(out, r.Name.value());
   EndLine(out, start);
   start = out.size();
   out += "N:";
-  AppendEscapedStored(out, r.Name.value());
-  out += ";;;;";
+  const NameParts name = SplitName(r.Name.value());
+  AppendEscapedStored(out, name.family);
+  out.push_back(';');
+  AppendEscapedStored(out, name.given);
+  out += ";;;";
   EndLine(out, start);
   if (!r.Address.empty() || !r.City.empty()) {
     start = out.size();
@@ -89,12 +157,17 @@ void VCardWriter::Add(const TContactRecord& r, std::string& out) {
 namespace {
 
 // One value of a kind the book keeps once. An address is a street and a
-// city, chosen together.
+// city, chosen together, with what of it the book has no room for: the
+// postal code, the region and the country.
 struct Candidate {
   std::string_view value;
   std::string_view city;
   bool preferred = false;
+  std::array<std::string_view, 3> rest = {};
 };
+
+constexpr std::array<ExchangeNote::Kind, 3> kRestNotes = {
+    ExchangeNote::PostalCodeLeftOut, ExchangeNote::RegionLeftOut, ExchangeNote::CountryLeftOut};
 
 struct CardBuilder {
   int position = 0;
@@ -129,6 +202,8 @@ class CardReader {
   ForeignContact Finish(CardBuilder& card);
 
  private:
+  void TakeAddress(CardBuilder& card, const ContentLine& line);
+  std::string_view Birthday(const ContentLine& line, bool v21);
   // The value in UTF-8, whatever encoding and charset it came in.
   std::string_view Decoded(const ContentLine& line);
   // The value of a text property, unescaped: a view of the file where it
@@ -202,8 +277,12 @@ Candidate Choose(const std::vector<Candidate>& candidates, ContactField field,
   for (std::size_t i = 0; i < candidates.size(); ++i) {
     if (i == chosen) continue;
     std::string shown(candidates[i].value);
-    if (!candidates[i].city.empty())
-      shown += (shown.empty() ? "" : ", ") + std::string(candidates[i].city);
+    for (const std::string_view part : {candidates[i].city, candidates[i].rest[0],
+                                        candidates[i].rest[1], candidates[i].rest[2]}) {
+      if (part.empty()) continue;
+      if (!shown.empty()) shown += ", ";
+      shown += part;
+    }
     notes.push_back({ExchangeNote::LeftOut, field, QString::fromStdString(shown)});
   }
   return candidates[chosen];
@@ -229,6 +308,11 @@ ForeignContact CardReader::Finish(CardBuilder& card) {
   const Candidate address = Choose(card.addresses, ContactField::Address, contact.notes_);
   contact.address = address.value;
   contact.city = address.city;
+  for (std::size_t i = 0; i < address.rest.size(); ++i) {
+    if (!address.rest[i].empty())
+      contact.notes_.push_back({kRestNotes[i], ContactField::City,
+                                QString::fromStdString(std::string(address.rest[i]))});
+  }
   contact.phone = Choose(card.phones, ContactField::Phone, contact.notes_).value;
   contact.fax = Choose(card.faxes, ContactField::Fax, contact.notes_).value;
   contact.mobile = Choose(card.mobiles, ContactField::Mobile, contact.notes_).value;
@@ -236,6 +320,49 @@ ForeignContact CardReader::Finish(CardBuilder& card) {
   contact.birthday = card.birthday;
   contact.notes = card.notes;
   return contact;
+}
+
+void CardReader::TakeAddress(CardBuilder& card, const ContentLine& line) {
+  constexpr std::size_t kCityRoom = decltype(TContactRecord::City)::kCapacity;
+  const bool v21 = card.version21;
+  const std::array<std::string_view, 7> parts = Components(Decoded(line));
+  // Post office box, extended address and street make the book's address.
+  std::string_view street;
+  if (!parts[0].empty() || !parts[1].empty()) {
+    std::string joined;
+    for (const std::size_t i : {0, 1, 2}) {
+      if (parts[i].empty()) continue;
+      if (!joined.empty()) joined += ", ";
+      joined += UnescapeText(parts[i], v21);
+    }
+    street = kept_.Keep(joined);
+  } else {
+    street = Unescaped(parts[2], v21);
+  }
+  const std::string_view city = Unescaped(parts[3], v21);
+  const std::string_view region = Unescaped(parts[4], v21);
+  const std::string_view code = Unescaped(parts[5], v21);
+  const std::string_view country = Unescaped(parts[6], v21);
+  if (street.empty() && city.empty() && region.empty() && code.empty() && country.empty()) return;
+  Candidate address{
+      street, city, (line.types & ContentLine::Preferred) != 0, {code, region, country}};
+  if (!code.empty() || !region.empty()) {
+    CityLine fitted = FitCityLine(city, code, region, country, kCityRoom);
+    if (fitted.postalCodeKept) address.rest[0] = {};
+    if (fitted.regionKept) address.rest[1] = {};
+    if (fitted.text != city) address.city = kept_.Keep(fitted.text);
+  }
+  card.addresses.push_back(address);
+}
+
+// Apple writes a birthday without a year in a year it names as none:
+// BDAY;X-APPLE-OMIT-YEAR=1604:1604-04-12 is --04-12.
+std::string_view CardReader::Birthday(const ContentLine& line, bool v21) {
+  const std::string_view value = Text(line, v21);
+  if (line.omitYear.size() != 4 || !value.starts_with(line.omitYear)) return value;
+  std::string_view monthAndDay = value.substr(4);
+  if (monthAndDay.starts_with('-')) monthAndDay.remove_prefix(1);
+  return kept_.Keep("--" + std::string(monthAndDay));
 }
 
 std::string_view WithoutTelScheme(std::string_view value) {
@@ -265,28 +392,12 @@ void CardReader::Take(CardBuilder& card, const ContentLine& line) {
   } else if (name == P::N) {
     if (card.n.empty()) card.n = Kept(Decoded(line));
   } else if (name == P::Adr) {
-    const std::array<std::string_view, 7> parts = Components(Decoded(line));
-    // Post office box, extended address and street make the book's address.
-    std::string_view street;
-    if (!parts[0].empty() || !parts[1].empty()) {
-      std::string joined;
-      for (const std::size_t i : {0, 1, 2}) {
-        if (parts[i].empty()) continue;
-        if (!joined.empty()) joined += ", ";
-        joined += UnescapeText(parts[i], v21);
-      }
-      street = kept_.Keep(joined);
-    } else {
-      street = Unescaped(parts[2], v21);
-    }
-    const std::string_view city = Unescaped(parts[3], v21);
-    if (street.empty() && city.empty()) return;
-    card.addresses.push_back({street, city, preferred});
+    TakeAddress(card, line);
   } else if (name == P::Email) {
     const std::string_view value = Text(line, v21);
     if (!value.empty()) card.emails.push_back({value, {}, preferred});
   } else if (name == P::Bday) {
-    if (!card.hasBirthday) card.birthday = Text(line, v21);
+    if (!card.hasBirthday) card.birthday = Birthday(line, v21);
     card.hasBirthday = true;
   } else if (name == P::Note) {
     const std::string_view value = Text(line, v21);
@@ -316,8 +427,21 @@ bool IsCardBoundary(const ContentLine& line, ContentLine::Property which) {
 
 namespace {
 
+// What one card may cost, its photo and all: far more than any address
+// book's card, and little enough that the parts read side by side stay
+// small.
+constexpr std::size_t kMaxCardBytes = std::size_t{8} << 20;
+
+std::string FailureText(ContentLineReader::Failure failure) {
+  if (failure == ContentLineReader::Failure::LongLine)
+    return "a line is longer than 1 MiB, more than any vCard holds";
+  return "a property is longer than 4 MiB, more than any vCard holds";
+}
+
 // The cards of [from, stopAt), as PartReader reads them: a part stops only
-// between cards, never inside one.
+// where a card begins or between cards. A BEGIN:VCARD ends a card that has
+// not ended, which is then cut short, unless an AGENT before it makes it a
+// card within the card.
 ForeignPart ReadCards(std::string_view text, std::size_t from, std::size_t stopAt) {
   ForeignPart part(stopAt > from ? stopAt - from : 0);
   ContentLineReader lines(text, from);
@@ -325,62 +449,89 @@ ForeignPart ReadCards(std::string_view text, std::size_t from, std::size_t stopA
   ContentLine line;
   CardBuilder card;
   bool inCard = false;
-  int nested = 0;  // a 2.1 AGENT may hold a whole vCard of its own
+  bool agent = false;  // the line before is an AGENT whose card follows
+  int nested = 0;      // a 2.1 AGENT may hold a whole vCard of its own
   int position = 0;
+  std::size_t cardStart = 0;
+  const auto finish = [&](bool cutShort) {
+    ForeignContact contact = reader.Finish(card);
+    contact.incomplete = contact.cutShort = cutShort;
+    part.contacts.push_back(std::move(contact));
+    inCard = false;
+    nested = 0;
+  };
+  const auto stop = [&](std::size_t at, int atLine) {
+    part.stop = at;
+    part.stopLine = atLine;
+    return std::move(part);
+  };
   while (lines.Next(line)) {
-    if (!inCard && line.offset >= stopAt) {
-      part.stop = line.offset;
-      part.stopLine = line.line;
-      return part;
+    const bool afterAgent = std::exchange(agent, false);
+    const bool begins = IsCardBoundary(line, ContentLine::Property::Begin);
+    if (begins && inCard && afterAgent) {
+      ++nested;
+      continue;
     }
-    if (IsCardBoundary(line, ContentLine::Property::Begin)) {
-      if (inCard) {
-        ++nested;
-        continue;
-      }
+    if (begins && inCard) finish(true);
+    if (!inCard && line.offset >= stopAt) return stop(line.offset, line.line);
+    if (begins) {
       inCard = true;
       card.Clear();
       card.position = ++position;
       card.line = line.line;
-    } else if (IsCardBoundary(line, ContentLine::Property::End)) {
+      cardStart = line.offset;
+      continue;
+    }
+    if (!inCard) continue;
+    if (lines.Offset() - cardStart > kMaxCardBytes) {
+      part.error = "a vCard is larger than 8 MiB, more than any contact holds";
+      part.errorLine = card.line;
+      return stop(text.size(), lines.LinesRead() + 1);
+    }
+    agent = line.property == ContentLine::Property::Agent && line.value.empty();
+    if (IsCardBoundary(line, ContentLine::Property::End)) {
       if (nested > 0) {
         --nested;
-      } else if (inCard) {
-        part.contacts.push_back(reader.Finish(card));
-        inCard = false;
+      } else {
+        finish(false);
       }
-    } else if (inCard && nested == 0) {
+    } else if (nested == 0) {
       reader.Take(card, line);
     }
+  }
+  if (lines.Failed() != ContentLineReader::Failure::None) {
+    part.error = FailureText(lines.Failed());
+    part.errorLine = lines.FailedLine();
+    return stop(text.size(), lines.LinesRead() + 1);
   }
   if (inCard) {
     ForeignContact contact = reader.Finish(card);
     contact.incomplete = true;
     part.contacts.push_back(std::move(contact));
   }
-  part.stop = text.size();
-  part.stopLine = lines.LinesRead() + 1;
-  return part;
+  return stop(text.size(), lines.LinesRead() + 1);
 }
 
 // The start of the first line after `from` that is BEGIN:VCARD and nothing
-// else, or the end of the text: where a part may well start.
+// else, or the end of the text: where a part may well start. It looks no
+// further than a card may reach: past that, no part starts.
 std::size_t NextCardStart(std::string_view text, std::size_t from) {
   constexpr std::string_view kBegin = "BEGIN:VCARD";
-  for (std::size_t end = text.find('\n', from); end != std::string_view::npos;
-       end = text.find('\n', end + 1)) {
+  const std::string_view within = text.substr(0, std::min(text.size(), from + kMaxCardBytes));
+  for (std::size_t end = within.find_first_of("\r\n", from); end != std::string_view::npos;
+       end = within.find_first_of("\r\n", end + 1)) {
     const std::string_view rest = text.substr(end + 1);
     if (!StartsWithNoCase(rest, kBegin)) continue;
     const std::string_view after = rest.substr(kBegin.size());
-    if (after.empty() || after[0] == '\n' || after.substr(0, 2) == "\r\n") return end + 1;
+    if (after.empty() || after[0] == '\n' || after[0] == '\r') return end + 1;
   }
   return text.size();
 }
 
 }  // namespace
 
-std::vector<ForeignPart> ReadVCardParts(std::string_view utf8, std::size_t parts,
-                                        const PartFinisher& finish) {
+std::vector<ForeignPart> ReadVCardParts(std::string_view utf8, std::string& error,
+                                        std::size_t parts, const PartFinisher& finish) {
   constexpr std::size_t kPartBytes = 1 << 18;
   if (parts == 0) parts = PartsFor(utf8.size(), kPartBytes);
   std::vector<std::size_t> starts{0};
@@ -388,15 +539,23 @@ std::vector<ForeignPart> ReadVCardParts(std::string_view utf8, std::size_t parts
     const std::size_t start = NextCardStart(utf8, utf8.size() * k / parts);
     if (start < utf8.size() && start > starts.back()) starts.push_back(start);
   }
-  return ReadInParts(
+  std::vector<ForeignPart> read = ReadInParts(
       starts, utf8.size(), 1,
       [utf8](std::size_t from, std::size_t stopAt) { return ReadCards(utf8, from, stopAt); },
       finish);
+  // A part that failed read on to the end, so the first failure is the
+  // only one.
+  for (const ForeignPart& part : read) {
+    if (part.error.empty()) continue;
+    error = part.error + " (line " + std::to_string(part.errorLine) + ")";
+    return {};
+  }
+  return read;
 }
 
 ForeignBook ReadVCards(std::string utf8) {
   ForeignBook book(std::move(utf8));
-  book.Take(ReadVCardParts(book.Text()));
+  book.Take(ReadVCardParts(book.Text(), book.error));
   return book;
 }
 

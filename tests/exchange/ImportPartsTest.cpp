@@ -23,17 +23,28 @@ std::string Pick(std::mt19937& random, std::initializer_list<const char*> choice
   return *(choices.begin() + random() % choices.size());
 }
 
-// Cards of every kind a reader must get right, with the places a part may
-// wrongly be guessed to start: a vCard nested in an AGENT, and a
-// quoted-printable value whose soft line break takes in a BEGIN:VCARD line.
-std::string TrickyVCards() {
+// Cards of every kind a reader must get right, with every line end, and the
+// places a part may wrongly be guessed to start: a vCard nested in an AGENT;
+// and those where a part must stop inside a card: one that never ends, and a
+// quoted-printable value whose soft line break meets a BEGIN:VCARD line.
+std::string TrickyVCards(const std::vector<std::string>& eols = {"\r\n", "\r\n", "\n", "\r",
+                                                                 "\r\r\n"}) {
   std::mt19937 random(7);
   std::string text;
   for (int i = 0; i < kRecords; ++i) {
-    const std::string eol = random() % 3 ? "\r\n" : "\n";
+    const std::string& eol = eols[random() % eols.size()];
     const std::string n = std::to_string(i);
     std::string card = "BEGIN:VCARD" + eol;
-    switch (random() % 9) {
+    switch (random() % 11) {
+      case 9:
+        // No END:VCARD: the next card ends it.
+        text += card + "VERSION:3.0" + eol + "FN:Never ended " + n + eol;
+        continue;
+      case 10:
+        card += "VERSION:3.0" + eol + "FN:Far " + n + eol +
+                "ADR:;;Rua 1;Porto;Norte;4000-123;Portugal" + eol +
+                "BDAY;X-APPLE-OMIT-YEAR=1604:1604-04-12" + eol;
+        break;
       case 0:
         card += "VERSION:2.1" + eol + "FN:Agent keeper " + n + eol + "AGENT:" + eol +
                 "BEGIN:VCARD" + eol + "VERSION:2.1" + eol + "FN:The agent" + eol + "END:VCARD" +
@@ -154,8 +165,19 @@ void ExpectSameInAnyNumberOfParts(const std::string& text) {
 
 TEST(ImportParts, VCardsReadInPartsGiveWhatOneReadingGives) {
   const std::string text = TrickyVCards();
-  ASSERT_GT(ReadVCardParts(text, 64).size(), 32u) << "the parts were never split";
+  std::string error;
+  ASSERT_GT(ReadVCardParts(text, error, 64).size(), 32u) << "the parts were never split";
   ExpectSameInAnyNumberOfParts(text);
+}
+
+TEST(ImportParts, VCardsWithLinesEndedByCrAloneAreReadInPartsToo) {
+  for (const std::string eol : {"\r", "\r\r\n"}) {
+    SCOPED_TRACE(testing::PrintToString(eol));
+    const std::string text = TrickyVCards({eol});
+    std::string error;
+    ASSERT_GT(ReadVCardParts(text, error, 64).size(), 32u) << "the parts were never split";
+    ExpectSameInAnyNumberOfParts(text);
+  }
 }
 
 TEST(ImportParts, CsvReadInPartsGivesWhatOneReadingGives) {

@@ -90,7 +90,9 @@ TEST(IndependentReaders, VobjectReadsEveryCardWithItsTypedNumbers) {
       "        cards.append({\n"
       "            'version': card.version.value,\n"
       "            'fn': card.fn.value,\n"
+      "            'uid': card.uid.value,\n"
       "            'family': card.n.value.family,\n"
+      "            'given': card.n.value.given,\n"
       "            'street': adr.street if adr else '',\n"
       "            'city': adr.city if adr else '',\n"
       "            'tel': sorted(t.params['TYPE'][0] + '=' + t.value for t in c.get('tel', [])),\n"
@@ -103,7 +105,20 @@ TEST(IndependentReaders, VobjectReadsEveryCardWithItsTypedNumbers) {
   const QJsonObject ana = cards[0].toObject();
   EXPECT_EQ(ana["version"].toString(), QStringLiteral("4.0"));
   EXPECT_EQ(ana["fn"].toString(), U("Silva, Ana; \"Dr.\""));
-  EXPECT_EQ(ana["family"].toString(), U("Silva, Ana; \"Dr.\""));
+  EXPECT_EQ(ana["family"].toString(), U("\"Dr.\""));
+  EXPECT_EQ(ana["given"].toString(), U("Silva, Ana;"));
+  EXPECT_EQ(cards[1].toObject()["family"].toString(), U("Day"));
+  EXPECT_EQ(cards[1].toObject()["given"].toString(), U("Leap"));
+  // Every card has a UID of its own, and the next export gives it again.
+  const QJsonArray again = JsonOf(RunPython(
+      python, script, {Exported(ExportFormat::VCard, folder, QStringLiteral("again.vcf"))}));
+  ASSERT_EQ(again.size(), 3);
+  for (qsizetype i = 0; i < cards.size(); ++i) {
+    const QString uid = cards[i].toObject()["uid"].toString();
+    EXPECT_TRUE(uid.startsWith(QStringLiteral("urn:uuid:"))) << uid.toStdString();
+    EXPECT_EQ(again[i].toObject()["uid"].toString(), uid);
+    for (qsizetype j = 0; j < i; ++j) EXPECT_NE(cards[j].toObject()["uid"].toString(), uid);
+  }
   EXPECT_EQ(ana["street"].toString(), U("Rua do Ouro 12, 2\302\272"));
   EXPECT_EQ(ana["city"].toString(), U("Lisboa"));
   EXPECT_EQ(ana["tel"].toVariant().toStringList(),

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <QUuid>
+
 #include "ExchangeFixtures.h"
+#include "exchange/Exchange.h"
 #include "exchange/Utf8Text.h"
 #include "exchange/VCard.h"
 
@@ -30,6 +33,25 @@ std::string LineOf(const std::string& text, const std::string& property) {
   return unfolded.substr(at + 2, end - at - 2);
 }
 
+// The export without its UID lines, which tests of their own look at.
+std::string WithoutUids(const std::string& text) {
+  std::string out;
+  for (std::size_t at = 0; at < text.size();) {
+    const std::size_t end = text.find("\r\n", at) + 2;
+    if (text.compare(at, 4, "UID:") != 0) out.append(text, at, end - at);
+    at = end;
+  }
+  return out;
+}
+
+std::vector<std::string> UidsOf(const std::string& text) {
+  std::vector<std::string> uids;
+  for (std::size_t at = text.find("\r\nUID:"); at != std::string::npos;
+       at = text.find("\r\nUID:", at + 2))
+    uids.push_back(text.substr(at + 6, text.find("\r\n", at + 2) - at - 6));
+  return uids;
+}
+
 TEST(VCardExport, AContactBecomesOneVersion4CardWithEveryFieldInItsProperty) {
   const std::string text = Export({Record({.name = "Ana Silva",
                                            .address = "Rua do Ouro 12",
@@ -41,13 +63,61 @@ TEST(VCardExport, AContactBecomesOneVersion4CardWithEveryFieldInItsProperty) {
                                            .email = "ana@example.org",
                                            .notes = "met at work"}),
                                    Record({.name = "Rui"})});
-  EXPECT_EQ(text,
-            "BEGIN:VCARD\r\nVERSION:4.0\r\nFN:Ana Silva\r\nN:Ana Silva;;;;\r\n"
+  EXPECT_EQ(WithoutUids(text),
+            "BEGIN:VCARD\r\nVERSION:4.0\r\nFN:Ana Silva\r\nN:Silva;Ana;;;\r\n"
             "ADR:;;Rua do Ouro 12;Lisboa;;;\r\nTEL;TYPE=voice:21 123 4567\r\n"
             "TEL;TYPE=fax:21 123 4568\r\nTEL;TYPE=cell:912 345 678\r\n"
             "EMAIL:ana@example.org\r\nBDAY:19700315\r\nNOTE:met at work\r\nEND:VCARD\r\n"
             // Empty fields write no property at all.
             "BEGIN:VCARD\r\nVERSION:4.0\r\nFN:Rui\r\nN:Rui;;;;\r\nEND:VCARD\r\n");
+  EXPECT_EQ(UidsOf(text).size(), 2u);
+}
+
+TEST(VCardExport, NIsTheNameSplitAtItsLastBlankAndFnTheWholeName) {
+  struct Case {
+    std::string stored;
+    std::string n;
+    std::string fn;
+  } const cases[] = {
+      {"Ana Maria Silva", "N:Silva;Ana Maria;;;", "FN:Ana Maria Silva"},
+      {"Silva", "N:Silva;;;;", "FN:Silva"},
+      {"  Ana   Silva  ", "N:Silva;Ana;;;", "FN:  Ana   Silva  "},
+      {"   ", "N:;;;;", "FN:   "},
+      {"Silva, Ana; Dr.", "N:Dr.;Silva\\, Ana\\;;;;", "FN:Silva\\, Ana\\; Dr."},
+      {"Jo\xE3o Gon\xE7"
+       "alves",
+       "N:Gon\u00E7alves;Jo\u00E3o;;;", "FN:Jo\u00E3o Gon\u00E7alves"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.stored);
+    const std::string text = Export({Record({.name = c.stored})});
+    EXPECT_EQ(LineOf(text, "N:"), c.n);
+    EXPECT_EQ(LineOf(text, "FN:"), c.fn);
+  }
+}
+
+TEST(VCardExport, EachCardHasAUidOfItsOwnThatTheNextExportGivesItAgain) {
+  const std::vector<TContactRecord> book = {
+      Record({.name = "Ana Silva", .phone = "21 1"}), Record({.name = "Rui"}),
+      Record({.name = "Ana Silva", .phone = "21 2"}), Record({.name = "Ana  Silva"}),
+      Record({.name = "Ana Silva", .phone = "21 3"})};
+  const std::vector<std::string> uids = UidsOf(Export(book));
+  ASSERT_EQ(uids.size(), book.size());
+  for (std::size_t i = 0; i < uids.size(); ++i) {
+    SCOPED_TRACE(uids[i]);
+    ASSERT_TRUE(uids[i].starts_with("urn:uuid:"));
+    const QUuid uuid = QUuid::fromString(QString::fromStdString(uids[i].substr(9)));
+    EXPECT_EQ(uuid.version(), QUuid::Sha1);
+    for (std::size_t j = 0; j < i; ++j) EXPECT_NE(uids[i], uids[j]);
+  }
+  EXPECT_EQ(UidsOf(Export(book)), uids);
+  // The UID goes with the name: other fields may change, and a contact
+  // before it of another name may go.
+  std::vector<TContactRecord> changed = book;
+  changed[0] = Record({.name = "Ana Silva", .city = "Porto", .birthday = "15/03/1970"});
+  changed.erase(changed.begin() + 1);
+  const std::vector<std::string> again = UidsOf(Export(changed));
+  EXPECT_EQ(again, (std::vector<std::string>{uids[0], uids[2], uids[3], uids[4]}));
 }
 
 TEST(VCardExport, TextIsUtf8WithCommasSemicolonsBackslashesAndLineBreaksEscaped) {
@@ -184,8 +254,8 @@ TEST(VCardImport, CardsOfEachVersionAreReadWithTheirTypesEncodingsAndFolds) {
        "item2.ADR;type=HOME;type=pref:;;Rua do Ouro 12\\, 2\302\272;Lisboa;;1100-060;Portugal\r\n"
        "BDAY:1970-03-15\r\nNOTE:first line\\nsecond\\, with a comma\\; and \\\\\r\n"
        "END:VCARD\r\n",
-       {"Ana Maria Silva", "Rua do Ouro 12, 2\302\272", "Lisboa", "21 123 4567", "21 123 4568",
-        "912 345 678", "1970-03-15", "ana@example.org",
+       {"Ana Maria Silva", "Rua do Ouro 12, 2\302\272", "1100-060 Lisboa", "21 123 4567",
+        "21 123 4568", "912 345 678", "1970-03-15", "ana@example.org",
         "first line\r\nsecond, with a comma; and \\"}},
       {"version 2.1 with quoted-printable in another charset and bare types",
        "BEGIN:VCARD\r\nVERSION:2.1\r\n"
@@ -262,6 +332,252 @@ TEST(VCardImport, EachCardHasItsPositionAndLineAndOneCutOffByTheEndIsIncomplete)
   EXPECT_FALSE(book.contacts[1].incomplete);
   EXPECT_TRUE(book.contacts[2].incomplete);
   EXPECT_EQ(book.contacts[2].name, "Three");
+}
+
+// The text with each CR LF replaced by another line end.
+std::string WithLineEnds(const std::string& text, const std::string& eol) {
+  std::string out;
+  for (std::size_t at = 0; at < text.size(); ++at) {
+    if (text.compare(at, 2, "\r\n") == 0) {
+      out += eol;
+      ++at;
+    } else {
+      out.push_back(text[at]);
+    }
+  }
+  return out;
+}
+
+TEST(VCardImport, EveryKindOfLineEndIsOneLineEnd) {
+  const std::string crLf =
+      "BEGIN:VCARD\r\nVERSION:2.1\r\nFN:Ana\r\n Silva\r\n"
+      "NOTE;ENCODING=QUOTED-PRINTABLE:one=0D=0Atwo=\r\nthree\r\n"
+      "TEL;CELL:91 1\r\nEND:VCARD\r\n\r\n"
+      "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:Rui\r\nEND:VCARD\r\n";
+  for (const std::string eol : {"\r\n", "\n", "\r", "\r\r\n"}) {
+    SCOPED_TRACE(testing::PrintToString(eol));
+    const std::string text = WithLineEnds(crLf, eol);
+    ASSERT_TRUE(LooksLikeVCard(text));
+    const ForeignBook book = ReadVCards(text);
+    ASSERT_EQ(book.contacts.size(), 2u);
+    ExpectRead(Fields(book.contacts[0]),
+               {"AnaSilva", "", "", "", "", "91 1", "", "", "one\r\ntwothree"});
+    EXPECT_EQ(book.contacts[1].name, "Rui");
+    EXPECT_EQ(book.contacts[1].line, 10);
+    const ImportedContacts imported = ReadImport(text, DayFirst());
+    EXPECT_EQ(imported.error, "");
+    EXPECT_EQ(imported.total, 2);
+  }
+}
+
+TEST(VCardImport, ACardWithoutItsEndIsCutShortByTheNextAndTheCardsAfterItAreRead) {
+  struct Case {
+    const char* what;
+    std::string text;
+    std::vector<std::string> names;  // of the cards read, the cut-short one first
+  } const cases[] = {
+      {"no END:VCARD",
+       "BEGIN:VCARD\r\nFN:Ana\r\nTEL:21 1\r\n"
+       "BEGIN:VCARD\r\nFN:Rui\r\nEND:VCARD\r\nBEGIN:VCARD\r\nFN:Eva\r\nEND:VCARD\r\n",
+       {"Ana", "Rui", "Eva"}},
+      {"a quoted-printable soft line break before the next card",
+       "BEGIN:VCARD\nVERSION:2.1\nFN:Ana\nNOTE;ENCODING=QUOTED-PRINTABLE:cut =\n"
+       "begin:vcard\nFN:Rui\nEND:VCARD\n",
+       {"Ana", "Rui"}},
+      {"inside a card an AGENT holds",
+       "BEGIN:VCARD\r\nVERSION:2.1\r\nFN:Ana\r\nAGENT:\r\nBEGIN:VCARD\r\nFN:Agent\r\n"
+       "BEGIN:VCARD\r\nFN:Rui\r\nEND:VCARD\r\n",
+       {"Ana", "Rui"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const ForeignBook book = ReadVCards(c.text);
+    ASSERT_EQ(book.contacts.size(), c.names.size());
+    for (std::size_t i = 0; i < c.names.size(); ++i) {
+      EXPECT_EQ(book.contacts[i].name, c.names[i]);
+      EXPECT_EQ(book.contacts[i].position, static_cast<int>(i) + 1);
+      EXPECT_EQ(book.contacts[i].incomplete, i == 0);
+      EXPECT_EQ(book.contacts[i].cutShort, i == 0);
+    }
+  }
+  // The report names it with its line; the ones after it go in.
+  ExchangeResult result;
+  const ImportedContacts imported = ReadImport(
+      "BEGIN:VCARD\r\nFN:One\r\nEND:VCARD\r\nBEGIN:VCARD\r\nFN:Two\r\n"
+      "BEGIN:VCARD\r\nFN:Three\r\nEND:VCARD\r\nBEGIN:VCARD\r\nFN:Four\r\n",
+      DayFirst());
+  result.total = imported.total;
+  result.written = 2;
+  result.contacts = imported.notes;
+  EXPECT_EQ(ReportText(result).toStdString(),
+            "Imported 2 of 4 contacts from  into .\n"
+            "Contact 2 (line 4) \"Two\": rejected: cut short, the next card begins before its "
+            "end.\n"
+            "Contact 4 (line 9) \"Four\": rejected: the file ends inside it.\n");
+}
+
+TEST(VCardImport, ASoftLineBreakBeforeTheEndOfACardJoinsNothing) {
+  const ForeignBook book = ReadVCards(
+      "BEGIN:VCARD\r\nVERSION:2.1\r\nFN:Ana\r\nNOTE;ENCODING=QUOTED-PRINTABLE:caf=C3=A9=\r\n"
+      "END:VCARD\r\nBEGIN:VCARD\r\nVERSION:2.1\r\nFN:Rui\r\nEND:VCARD\r\n");
+  ASSERT_EQ(book.contacts.size(), 2u);
+  EXPECT_EQ(book.contacts[0].notes, "caf\u00E9");
+  EXPECT_FALSE(book.contacts[0].incomplete);
+  EXPECT_EQ(book.contacts[1].name, "Rui");
+}
+
+TEST(VCardImport, ABirthdayInTheYearAppleNamesAsNoneHasNoYear) {
+  struct Case {
+    std::string line;
+    std::string read;
+  } const cases[] = {
+      {"BDAY;X-APPLE-OMIT-YEAR=1604:1604-04-12", "--04-12"},
+      {"BDAY;VALUE=date;x-apple-omit-year=1604:16040412", "--0412"},
+      // A year of its own is a year.
+      {"BDAY;X-APPLE-OMIT-YEAR=1604:1990-04-12", "1990-04-12"},
+      {"BDAY:1604-04-12", "1604-04-12"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    const std::string text =
+        "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:Ana\r\n" + c.line + "\r\nEND:VCARD\r\n";
+    const ForeignBook book = ReadVCards(text);
+    ASSERT_EQ(book.contacts.size(), 1u);
+    EXPECT_EQ(book.contacts[0].birthday, c.read);
+  }
+  const ImportedContacts imported = ReadImport(
+      "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:Ana\r\nBDAY;X-APPLE-OMIT-YEAR=1604:1604-04-12\r\n"
+      "END:VCARD\r\n",
+      DayFirst());
+  ASSERT_EQ(imported.notes.size(), 1u);
+  ASSERT_EQ(imported.notes[0].notes.size(), 1u);
+  EXPECT_EQ(imported.notes[0].notes[0].kind, ExchangeNote::BirthdayWithoutYear);
+  EXPECT_EQ(imported.records[0][0].Birthday.value(), "          ");
+}
+
+TEST(VCardImport, ThePostalCodeJoinsTheCityAsTheCountryWritesItAndWhatIsNotKeptIsNoted) {
+  using K = ExchangeNote::Kind;
+  struct Case {
+    std::string adr;
+    std::string address, city;
+    std::vector<std::pair<K, QString>> notes;
+  } const cases[] = {
+      {";;Rua 1;Porto;;4000-123;Portugal",
+       "Rua 1",
+       "4000-123 Porto",
+       {{K::CountryLeftOut, "Portugal"}}},
+      {";;Calle 1;Madrid;Madrid;28001;Espa\u00F1a",
+       "Calle 1",
+       "28001 Madrid",
+       {{K::RegionLeftOut, "Madrid"}, {K::CountryLeftOut, QString::fromUtf8("Espa\u00F1a")}}},
+      {";;Rue 1;Paris;;75001;", "Rue 1", "75001 Paris", {}},
+      {";;10 Downing St;London;;SW1A 2AA;United Kingdom",
+       "10 Downing St",
+       "London SW1A 2AA",
+       {{K::CountryLeftOut, "United Kingdom"}}},
+      {";;1 Main St;Springfield;IL;62704;U.S.A.",
+       "1 Main St",
+       "Springfield, IL 62704",
+       {{K::CountryLeftOut, "U.S.A."}}},
+      {";;1 Main St;Springfield;IL;62704;\u00C9tats-Unis",
+       "1 Main St",
+       "Springfield, IL 62704",
+       {{K::CountryLeftOut, QString::fromUtf8("\u00C9tats-Unis")}}},
+      {";;1 George St;Sydney;NSW;2000;Australia",
+       "1 George St",
+       "Sydney NSW 2000",
+       {{K::CountryLeftOut, "Australia"}}},
+      // No room for all: the region alone still fits, then nothing.
+      {";;1 Main St;North Salt Lake City;UT;84054;USA",
+       "1 Main St",
+       "North Salt Lake City, UT",
+       {{K::PostalCodeLeftOut, "84054"}, {K::CountryLeftOut, "USA"}}},
+      {";;Rua 1;Vila Nova de Famalic\u00E3o;Braga;4760-000;",
+       "Rua 1",
+       "Vila Nova de Famalic\u00E3o",
+       {{K::PostalCodeLeftOut, "4760-000"}, {K::RegionLeftOut, "Braga"}}},
+      {";;;;;4000-123;Portugal", "", "4000-123", {{K::CountryLeftOut, "Portugal"}}},
+      {";;;;;;Portugal", "", "", {{K::CountryLeftOut, "Portugal"}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.adr);
+    const ForeignBook book =
+        ReadVCards("BEGIN:VCARD\r\nVERSION:4.0\r\nFN:A\r\nADR:" + c.adr + "\r\nEND:VCARD\r\n");
+    ASSERT_EQ(book.contacts.size(), 1u);
+    EXPECT_EQ(book.contacts[0].address, c.address);
+    EXPECT_EQ(book.contacts[0].city, c.city);
+    std::vector<std::pair<K, QString>> notes;
+    for (const ExchangeNote& note : book.contacts[0].notes_) {
+      EXPECT_EQ(note.field, ContactField::City);
+      notes.emplace_back(note.kind, note.value);
+    }
+    EXPECT_EQ(notes, c.notes);
+  }
+  // An address left out names all of itself.
+  const ForeignBook two = ReadVCards(
+      "BEGIN:VCARD\r\nFN:A\r\nADR:;;Rua A;Lisboa;;;\r\n"
+      "ADR:;;Rua B;Porto;Norte;4000-123;Portugal\r\nEND:VCARD\r\n");
+  ASSERT_EQ(two.contacts[0].notes_.size(), 1u);
+  EXPECT_EQ(two.contacts[0].notes_[0].value,
+            QStringLiteral("Rua B, 4000-123 Porto, Norte, Portugal"));
+}
+
+TEST(VCardImport, ALineAPropertyOrACardLargerThanAnyBookHoldsRefusesTheImport) {
+  const std::string card = "BEGIN:VCARD\r\nFN:Ana\r\nEND:VCARD\r\n";
+  const std::string photoLine = " " + std::string(1000, 'A') + "\r\n";
+  std::string photo;  // 4 MiB and a little more, folded
+  while (photo.size() < (4u << 20) + 100000) photo += photoLine;
+  std::string bulky;  // 8 MiB and more, in properties of 1 MiB
+  for (int i = 0; i < 9; ++i) bulky += "X-PAD:" + std::string(1 << 20, 'x').substr(6) + "\r\n";
+  struct Case {
+    const char* what;
+    std::string text;
+    std::string error;
+  } const cases[] = {
+      {"a line of 1 MiB", card + "BEGIN:VCARD\r\nNOTE:" + std::string((1 << 20) - 5, 'x') + "\r\n",
+       ""},
+      {"a longer line", card + "BEGIN:VCARD\r\nNOTE:" + std::string(1 << 20, 'x') + "\r\n" + card,
+       "a line is longer than 1 MiB, more than any vCard holds (line 5)"},
+      {"a longer line at the end", card + card + card + std::string((1 << 20) + 1, 'x'),
+       "a line is longer than 1 MiB, more than any vCard holds (line 10)"},
+      {"a folded photo of 4 MiB", card + card + "BEGIN:VCARD\r\nPHOTO:x\r\n" + photo,
+       "a property is longer than 4 MiB, more than any vCard holds (line 8)"},
+      {"a quoted-printable one",
+       card + "BEGIN:VCARD\r\nVERSION:2.1\r\nNOTE;ENCODING=QUOTED-PRINTABLE:=\r\n" +
+           [] {
+             std::string lines;
+             while (lines.size() < (4u << 20) + 100000) lines += std::string(1000, 'A') + "=\r\n";
+             return lines;
+           }(),
+       "a property is longer than 4 MiB, more than any vCard holds (line 6)"},
+      {"a card of 8 MiB", card + "BEGIN:VCARD\r\nFN:Big\r\n" + bulky + "END:VCARD\r\n" + card,
+       "a vCard is larger than 8 MiB, more than any contact holds (line 4)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (const std::size_t parts : {1u, 3u, 16u}) {
+      const ImportedContacts imported = ReadImport(c.text, DayFirst(), parts);
+      EXPECT_EQ(imported.error, c.error) << parts << " parts";
+      if (!c.error.empty()) {
+        EXPECT_TRUE(imported.records.empty());
+      }
+    }
+  }
+}
+
+TEST(VCardImport, AVCardRefusedIsToldSoInWordsOfVCards) {
+  BookFolder book;
+  const std::vector<TContactRecord> before = {Record({.name = "Kept"})};
+  book.Write(before);
+  const QString file = book.File(QStringLiteral("long.vcf"));
+  WriteAll(file, QByteArray::fromStdString("BEGIN:VCARD\rFN:Ana\r" + std::string(2 << 20, 'x')));
+  const ExchangeResult result = ImportBook(file, book.Dir(), DayFirst());
+  EXPECT_EQ(result.status, ExchangeStatus::Failed);
+  EXPECT_EQ(result.error,
+            QStringLiteral("Cannot import %1: a line is longer than 1 MiB, more than any vCard "
+                           "holds (line 3)")
+                .arg(file));
+  EXPECT_TRUE(book.Records() == before);
 }
 
 TEST(VCardImport, OnlyTextThatStartsWithACardIsTakenForVCard) {
