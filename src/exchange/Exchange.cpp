@@ -308,6 +308,40 @@ std::string TooManyRows(std::string_view text) {
   return breaks > kMaxImportContacts + 1 ? TooMany("lines") : std::string();
 }
 
+// Whether `target` (its links followed) is `own`: the same file when both
+// are there, else the same name in the same folder.
+bool SameFile(FileOps& ops, const QByteArray& target, const QByteArray& own) {
+  struct stat targetStatus {};
+  struct stat ownStatus {};
+  const bool targetThere = ops.stat(target.constData(), &targetStatus) == 0;
+  const bool ownThere = ops.stat(own.constData(), &ownStatus) == 0;
+  if (targetThere && ownThere)
+    return targetStatus.st_dev == ownStatus.st_dev && targetStatus.st_ino == ownStatus.st_ino;
+  if (targetThere || ownThere) return false;
+  const QByteArray targetName = target.mid(FolderPrefix(target).size());
+  const QByteArray ownName = own.mid(FolderPrefix(own).size());
+  if (targetName != ownName) return false;
+  if (ops.stat(FolderOf(target).constData(), &targetStatus) != 0 ||
+      ops.stat(FolderOf(own).constData(), &ownStatus) != 0)
+    return false;
+  return targetStatus.st_dev == ownStatus.st_dev && targetStatus.st_ino == ownStatus.st_ino;
+}
+
+// An export onto the book's own files would put text where the program
+// expects its records (or its backup, or its lock), and every contact with it.
+void RefuseTheBooksFiles(FileOps& ops, const FilePath& path, const TContactFile& book) {
+  if (IsStandardOutput(path)) return;
+  QByteArray target = path.bytes;
+  if (FollowLinks(ops, target) != 0) return;  // the export itself reports why
+  const QString own[] = {book.FileName(), book.BackupName(), book.FileName() + ".lock"};
+  for (const QString& file : own) {
+    if (!SameFile(ops, target, QFile::encodeName(file))) continue;
+    throw AppError(QStringLiteral("Cannot write %1: it is the address book's own file %2, "
+                                  "which an export never replaces")
+                       .arg(path.Shown(), file));
+  }
+}
+
 }  // namespace
 
 bool IsStandardOutput(const FilePath& path) {
@@ -330,6 +364,7 @@ ExchangeResult ExportBook(ExportFormat format, const FilePath& path, TContactFil
   // them; a file opened here is closed again.
   const bool wasOpen = book.IsOpen();
   try {
+    RefuseTheBooksFiles(ops, path, book);
     book.Rewind();
     ExportFile file(ops, path);
     writer->Begin(file.Text());

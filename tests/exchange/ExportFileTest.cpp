@@ -258,3 +258,34 @@ TEST_F(ExportTarget, ACalendarWithoutABirthdayIsRefusedAndTheEarlierOneStays) {
 }
 
 }  // namespace
+
+// However the user reaches them, the book's own files are never an export's
+// target: the book would be replaced by text it cannot read.
+TEST_F(ExportTarget, AnExportOntoTheBooksOwnFilesIsRefusedAndTheBookKept) {
+  const QByteArray book = ReadAll(folder.Data());
+  const QString link = folder.File(QStringLiteral("contacts.csv"));
+  ASSERT_EQ(::symlink("Kadrel.dat", QFile::encodeName(link).constData()), 0);
+  const QString roundabout = folder.Dir() + QStringLiteral("./sub/../Kadrel.dat");
+  ASSERT_TRUE(QDir(folder.Dir()).mkdir(QStringLiteral("sub")));
+  const struct {
+    const char* what;
+    QString path;
+  } cases[] = {
+      {"the data file", folder.Data()},
+      {"a link to it", link},
+      {"another way to it", roundabout},
+      {"its backup, not there", folder.File(QStringLiteral("KADREL.BAK"))},
+      {"its lock", folder.File(QStringLiteral("Kadrel.dat.lock"))},
+  };
+  WriteAll(folder.File(QStringLiteral("Kadrel.dat.lock")), {});
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const ExchangeResult result = Export(c.path);
+    EXPECT_EQ(result.status, ExchangeStatus::Failed);
+    EXPECT_TRUE(result.report.contains(QStringLiteral("address book's own file")))
+        << result.report.toStdString();
+    EXPECT_EQ(ReadAll(folder.Data()), book);
+    EXPECT_FALSE(QFileInfo::exists(folder.File(QStringLiteral("KADREL.BAK"))));
+  }
+  EXPECT_EQ(Export(folder.File(QStringLiteral("Kadrel.dat.csv"))).status, ExchangeStatus::Done);
+}
