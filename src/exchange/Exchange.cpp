@@ -166,6 +166,8 @@ class ExportFile {
 // A pipe, a terminal or a device has no size to look at first: it is read
 // until it ends or holds more than any file an import reads.
 QByteArray ReadStream(FileOps& ops, int fd, const FilePath& path) {
+  // As much as the readers look at to tell text from other bytes.
+  constexpr qsizetype kLookedAt = 4096;
   QByteArray bytes;
   std::vector<char> buffer(1 << 16);
   for (;;) {
@@ -174,7 +176,16 @@ QByteArray ReadStream(FileOps& ops, int fd, const FilePath& path) {
     if (got < 0) RefuseImport(path, SystemText(errno));
     if (got == 0) return bytes;
     if (bytes.size() + got > kMaxImportBytes) RefuseTooLarge(path);
+    const bool looked = bytes.size() >= kLookedAt;
     bytes.append(buffer.data(), got);
+    // A stream of zeros (a device, say) is no text from its first bytes on:
+    // no need to hold hundreds of MiB of it to say so. UTF-16 has zeros too,
+    // and is read on for the reader to name it.
+    if (!looked && !bytes.startsWith("\xFF\xFE") && !bytes.startsWith("\xFE\xFF") &&
+        bytes.left(kLookedAt).contains('\0'))
+      throw AppError(QStringLiteral("Cannot import %1: it is not text, so neither a vCard nor a "
+                                    "CSV file")
+                         .arg(path.Shown()));
   }
 }
 

@@ -9,6 +9,7 @@
 #include <QFile>
 #include <atomic>
 #include <chrono>
+#include <csignal>
 #include <new>
 #include <thread>
 
@@ -21,6 +22,13 @@
 namespace {
 
 using namespace exchangetest;
+
+std::string Repeated(const std::string& piece, std::size_t times) {
+  std::string text;
+  text.reserve(piece.size() * times);
+  for (std::size_t i = 0; i < times; ++i) text += piece;
+  return text;
+}
 
 class ImportLimits : public ::testing::Test {
  protected:
@@ -42,9 +50,28 @@ class ImportLimits : public ::testing::Test {
   QByteArray before;
 };
 
-TEST_F(ImportLimits, AnEndlessDeviceIsReadOnlyUpToTheLargestFileAnImportTakes) {
+TEST_F(ImportLimits, AnEndlessDeviceOfZerosIsRefusedFromItsFirstBytes) {
   ExpectRefused(ImportBook(QStringLiteral("/dev/zero"), folder.Dir(), DayFirst()),
-                QStringLiteral("Cannot import /dev/zero: it is larger than 512 MiB"));
+                QStringLiteral("Cannot import /dev/zero: it is not text"));
+}
+
+TEST_F(ImportLimits, AnEndlessStreamOfTextIsReadOnlyUpToTheLargestFileAnImportTakes) {
+  int ends[2];
+  ASSERT_EQ(::pipe(ends), 0);
+  // The writer learns of the import's end from EPIPE, not from a signal.
+  const auto saved = std::signal(SIGPIPE, SIG_IGN);
+  std::thread writer([in = ends[1]] {
+    const std::string rows = Repeated("Name\n", 1 << 14);
+    while (::write(in, rows.data(), rows.size()) > 0) {
+    }
+    ::close(in);
+  });
+  const QString stream = QStringLiteral("/dev/fd/%1").arg(ends[0]);
+  ExpectRefused(ImportBook(stream, folder.Dir(), DayFirst()),
+                QStringLiteral("Cannot import %1: it is larger than 512 MiB").arg(stream));
+  ::close(ends[0]);
+  writer.join();
+  std::signal(SIGPIPE, saved);
 }
 
 TEST_F(ImportLimits, ALargeSparseFileIsRefusedByItsSizeBeforeItIsRead) {
@@ -55,13 +82,6 @@ TEST_F(ImportLimits, ALargeSparseFileIsRefusedByItsSizeBeforeItIsRead) {
   ::close(fd);
   ExpectRefused(ImportBook(sparse, folder.Dir(), DayFirst()),
                 QStringLiteral("it is larger than 512 MiB, far larger than any address book"));
-}
-
-std::string Repeated(const std::string& piece, std::size_t times) {
-  std::string text;
-  text.reserve(piece.size() * times);
-  for (std::size_t i = 0; i < times; ++i) text += piece;
-  return text;
 }
 
 TEST_F(ImportLimits, AFileOfMoreContactsThanAnImportTakesIsRefusedBeforeTheyAreRead) {
