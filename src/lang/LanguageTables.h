@@ -48,6 +48,9 @@ std::span<const CaptionRow> MainWindowCaptions();
 std::span<const CaptionRow> PreferencesCaptions();
 // The main window's import and export menu items.
 std::span<const CaptionRow> ExchangeCaptions();
+// The import and export report window: its titles, its OK button and its
+// summary lines, whose %1, %2 ... are filled in as the rows say.
+std::span<const CaptionRow> ReportCaptions();
 
 // The row of one component of a table by its object name, or nullptr when it
 // has none.
