@@ -26,12 +26,13 @@ QList<QRect> AvailableScreens() {
   return areas;
 }
 
-// Before a window is first shown its frame is unknown; a title bar is then
-// taken to be as high as the style draws one.
+// The frame's top, once the window manager has told it, and never less than
+// a title bar as high as the style draws one: before a window is first shown
+// its frame is unknown, and a frame without a title bar leaves that much of
+// the window to take hold of.
 int TitleHeight(const QWidget& window) {
-  const int known = window.geometry().y() - window.frameGeometry().y();
-  if (known > 0) return known;
-  return window.style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, &window);
+  return std::max(window.geometry().y() - window.frameGeometry().y(),
+                  window.style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, &window));
 }
 
 QRect Frame(const QWidget& window, QPoint place, int titleHeight) {
