@@ -1,10 +1,11 @@
 // Shows every window of the program at once, as a window manager sees them,
 // until its standard input closes:
-//   mainwindow_windows_driver FOLDER [apart]
+//   mainwindow_windows_driver FOLDER [apart [add|anivers]]
 // FOLDER is the program folder, its settings file naming the language. For
 // each window shown, prints its object name and its X window number. With
 // "apart" the windows stand side by side rather than where they open, so
-// that a picture of the screen shows each whole.
+// that a picture of the screen shows each whole; the main window then shows
+// the panel named after it, the contact list without one.
 #include <QApplication>
 #include <QMessageBox>
 #include <QSocketNotifier>
@@ -44,13 +45,16 @@ void Announce(QWidget& window) {
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
-  if (argc != 2 && argc != 3) return 2;
-  apart = argc == 3 && QByteArray(argv[2]) == "apart";
+  if (argc < 2 || argc > 4) return 2;
+  apart = argc >= 3 && QByteArray(argv[2]) == "apart";
   TestPlatform doubles(QString::fromLocal8Bit(argv[1]) + QLatin1Char('/'));
   Platform platform = doubles.MakePlatform();
   KadrelWindows windows(platform);
 
   Announce(*windows.form1);
+  const QByteArray panel = argc == 4 ? QByteArray(argv[3]) : QByteArray();
+  if (panel == "add") windows.form1->Button_lookClick();
+  if (panel == "anivers") windows.form1->Button_aniversClick();
   windows.form3->ShowMonth(QStringLiteral("December"), {QStringLiteral("24/12  Ann Lee")});
   Announce(*windows.form3);
   Announce(*windows.form4);
