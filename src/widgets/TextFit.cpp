@@ -250,11 +250,8 @@ int DesignWidth(QWidget& control) { return Remembered(control, kDesignWidth, con
 void FitToTexts(QWidget& container) {
   const int designWidth = DesignWidth(container);
   const int width = Row(container).Apply(designWidth);
-  if (!container.isWindow()) {
-    container.resize(width, container.height());
-  } else if (container.minimumWidth() == container.maximumWidth()) {
+  if (container.isWindow() && container.minimumWidth() == container.maximumWidth())
     container.setFixedWidth(width);
-  } else {
+  else
     container.resize(width, container.height());
-  }
 }
