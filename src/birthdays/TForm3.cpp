@@ -32,7 +32,7 @@ TForm3::TForm3(QWidget* parent)
   setObjectName(QStringLiteral("Form3"));
   setModal(false);
   new KeyPreview(*this, nullptr, [this](QKeyEvent& event) { FormKeyUp(event); });
-  // One pixel short of the button below it, which it was drawn to touch.
+  // Ends where the button below it begins; it was drawn one pixel into it.
   ListBox1 = Layout::Place<QListWidget>(this, "ListBox1", 8, 8, 329, 64);
   ListBox1->setFont(Layout::Bold8());
   ListBox1->setUniformItemSizes(true);
