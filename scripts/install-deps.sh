@@ -17,6 +17,8 @@ packages=(
   cups cups-client printer-driver-cups-pdf  # a private print scheduler (cupsd, lpadmin) and a
                                            # queue that writes PDF
   xclip  # reads the X clipboard back
+  x11-utils openbox icewm  # xprop, and two window managers that read different hints: the windows
+                           # as a real window manager takes them
   util-linux  # setpriv, for the tests that root must run unprivileged; unshare, for the
               # private print scheduler
   python3 python3-vobject  # independent readers of the exported CSV, vCard and iCalendar

@@ -5,8 +5,10 @@
 #include <QPushButton>
 #include <QStyledItemDelegate>
 
+#include "platform/WindowFrame.h"
 #include "widgets/KeyPreview.h"
 #include "widgets/Layout.h"
+#include "widgets/TextFit.h"
 
 namespace {
 
@@ -30,18 +32,22 @@ TForm3::TForm3(QWidget* parent)
   setObjectName(QStringLiteral("Form3"));
   setModal(false);
   new KeyPreview(*this, nullptr, [this](QKeyEvent& event) { FormKeyUp(event); });
-  ListBox1 = Layout::Place<QListWidget>(this, "ListBox1", 8, 8, 329, 65);
+  // Ends where the button below it begins; it was drawn one pixel into it.
+  ListBox1 = Layout::Place<QListWidget>(this, "ListBox1", 8, 8, 329, 64);
   ListBox1->setFont(Layout::Bold8());
   ListBox1->setUniformItemSizes(true);
   ListBox1->setItemDelegate(new LineHeightDelegate(13, ListBox1));
   ListBox1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   Button1 = Layout::Button(this, "Button1", 8, 72, 329, 17, "ok");
   connect(Button1, &QPushButton::clicked, this, [this] { Button1Click(); });
+  // It opens below the main window, which may stand near the screen's foot.
+  KeepOnScreenWhenShown(*this);
   FormCreate();
 }
 
 void TForm3::FormCreate() {
   setFixedSize(Button1->x() + Button1->width() + 7, Button1->y() + Button1->height() + 5);
+  FitToTexts(*this);
 }
 
 void TForm3::Button1Click() { close(); }

@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "platform/ShellOpen.h"
+#include "platform/WindowFrame.h"
 #include "platform/core/ExecutableVersion.h"
 #include "platform/core/ProgramPaths.h"
 #include "widgets/Layout.h"
@@ -65,13 +66,16 @@ TFormAbout::TFormAbout(ShellOpen& shell, const QString& executablePath, QWidget*
   setPalette(palette);
   setAutoFillBackground(true);
   move(kPlace);
+  KeepOnScreenWhenShown(*this);
 
   const Maker& maker = ConfiguredMaker();
   const QFont plain = SansSerif(11, false);
   const QByteArray sign = maker.sign.toUtf8(), name = maker.name.toUtf8(),
                    mail = maker.mail.toUtf8();
 
-  Image1 = Layout::Place<QLabel>(this, "Image1", 8, -4, 73, 53);
+  // Within the window and clear of the line below it, where it was drawn
+  // reaching past both.
+  Image1 = Layout::Place<QLabel>(this, "Image1", 8, 0, 73, 47);
   Image1->setPixmap(ProgramIcon().pixmap(128));
   Image1->setScaledContents(true);
   Label2 = Text("Label2", {136, 8, 73, 13}, "FreeWare by", Layout::Bold8());

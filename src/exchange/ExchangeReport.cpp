@@ -153,3 +153,9 @@ QString ReportText(const ExchangeResult& result) {
                  .arg(result.unconfirmed);
   return lines.join(QLatin1Char('\n')) + QLatin1Char('\n');
 }
+
+QString ReportDetails(const ExchangeResult& result) {
+  const QString text = ReportText(result);
+  if (!result.error.isEmpty()) return text;
+  return text.section(QLatin1Char('\n'), 1);
+}

@@ -81,3 +81,6 @@ struct ExchangeResult {
 void Finish(ExchangeResult& result);
 
 QString ReportText(const ExchangeResult& result);
+// The report without the line that sums it up (or, when nothing was done,
+// the reason), for a window that words its summary itself.
+QString ReportDetails(const ExchangeResult& result);

@@ -225,3 +225,39 @@ std::span<const CaptionRow> EditorQuestions() {
   };
   return kRows;
 }
+
+std::span<const CaptionRow> ReportCaptions() {
+  static const CaptionRow kRows[] = {
+      {"ImportTitle", "Import", {"Importar", "Import", "Importar", "Importer"}},
+      {"ExportTitle", "Export", {"Exportar", "Export", "Exportar", "Exporter"}},
+      {"ButtonOk", "OK", {"OK", "OK", "OK", "OK"}},
+      // %1 contacts added of the %2 read, from the file %3 into the book %4.
+      {"ImportSummary",
+       "Contacts imported: %1 of %2, from %3 into %4.",
+       {"Contactos importados: %1 de %2, de %3 para %4.",
+        "Contacts imported: %1 of %2, from %3 into %4.",
+        "Contactos importados: %1 de %2, de %3 a %4.",
+        "Contacts importés : %1 sur %2, de %3 vers %4."}},
+      // %1 contacts written, from the book %2 to the file %3.
+      {"ExportSummary",
+       "Contacts exported: %1, from %2 to %3.",
+       {"Contactos exportados: %1, de %2 para %3.", "Contacts exported: %1, from %2 to %3.",
+        "Contactos exportados: %1, de %2 a %3.", "Contacts exportés : %1, de %2 vers %3."}},
+      // The birthdays of %1 contacts of the %2 in the book %3, to the file %4.
+      {"BirthdaysSummary",
+       "Birthdays exported: %1 of %2 contacts, from %3 to %4.",
+       {"Aniversários exportados: %1 de %2 contactos, de %3 para %4.",
+        "Birthdays exported: %1 of %2 contacts, from %3 to %4.",
+        "Cumpleaños exportados: %1 de %2 contactos, de %3 a %4.",
+        "Anniversaires exportés : %1 sur %2 contacts, de %3 vers %4."}},
+      {"ImportFailed",
+       "Nothing was imported.",
+       {"Nada foi importado.", "Nothing was imported.", "No se importó nada.",
+        "Rien n'a été importé."}},
+      {"ExportFailed",
+       "Nothing was exported.",
+       {"Nada foi exportado.", "Nothing was exported.", "No se exportó nada.",
+        "Rien n'a été exporté."}},
+  };
+  return kRows;
+}

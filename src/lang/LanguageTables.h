@@ -52,6 +52,9 @@ std::span<const CaptionRow> ExchangeCaptions();
 // question under the name the window asks it by; the design text is the
 // English one. In "AskUnstorable" %1 stands for the characters named.
 std::span<const CaptionRow> EditorQuestions();
+// The import and export report window: its titles, its OK button and its
+// summary lines, whose %1, %2 ... are filled in as the rows say.
+std::span<const CaptionRow> ReportCaptions();
 
 // The row of one component of a table by its object name, or nullptr when it
 // has none.

@@ -19,6 +19,7 @@
 #include "platform/ErrorBox.h"
 #include "platform/MessageBoxes.h"
 #include "platform/ModalRunner.h"
+#include "platform/WindowFrame.h"
 #include "platform/core/ProgramPaths.h"
 #include "platform/core/TextCodec.h"
 #include "settings/SettingsKeys.h"
@@ -30,6 +31,7 @@
 #include "widgets/MemoField.h"
 #include "widgets/TIeButtn.h"
 #include "widgets/TTabListBox.h"
+#include "widgets/TextFit.h"
 
 namespace {
 
@@ -171,8 +173,10 @@ void TForm1::ApplyWindowSettings() {
     setWindowFlag(Qt::WindowStaysOnTopHint, onTop);
     if (visible) show();
   }
-  move(Settings::ReadNumber(ini, Settings::FormLeft, x()), y());
-  move(x(), Settings::ReadNumber(ini, Settings::FormTop, y()));
+  // A place saved on another screen, or before the screen shrank, is brought
+  // back within reach.
+  const int left = Settings::ReadNumber(ini, Settings::FormLeft, x());
+  MoveOnScreen(*this, QPoint(left, Settings::ReadNumber(ini, Settings::FormTop, y())));
   alertBirthday_ = Settings::ReadFlag(ini, Settings::AlertBirthday);
 }
 
@@ -185,6 +189,7 @@ void TForm1::Main_Language() {
     language_ = language;
   }
   for (int m = 0; m < 12; ++m) MonthButtons[m]->setText(platform_.locale.shortMonthNames.value(m));
+  FitToTexts(*this);
 }
 
 void TForm1::SetupSystemMenu() {

@@ -148,7 +148,8 @@ class TForm1 : public QWidget {
   void ConnectOutput();
   void ConnectExchange();
   struct ExchangeSettings CurrentExchangeSettings() const;
-  void ShowReport(const QString& caption, const QString& report);
+  // What an import or an export did, in the window's language.
+  void ShowReport(const struct ExchangeResult& result);
   // The sort by name that print and copy run first, with the reload after it
   // whether it succeeded or not.
   void SortAndReload();

@@ -11,6 +11,8 @@
 #include "mainwindow/TForm1.h"
 #include "platform/FileDialogs.h"
 #include "platform/ModalRunner.h"
+#include "settings/SettingsKeys.h"
+#include "settings/TIniFile.h"
 #include "widgets/Captions.h"
 
 namespace {
@@ -27,6 +29,43 @@ const ExportChoice kExports[] = {
     {"Birthday calendar (*.ics)", "ics", ExportFormat::Birthdays},
 };
 
+// The report window's texts in one language, or as designed.
+class ReportTexts {
+ public:
+  explicit ReportTexts(std::optional<Language> language) : language_(language) {}
+
+  QString operator()(const char* row) const {
+    const CaptionRow* caption = FindCaption(ReportCaptions(), row);
+    if (!caption) return {};
+    return language_ ? CaptionText(*caption, *language_) : DesignText(*caption);
+  }
+
+  QString Title(const ExchangeResult& result) const {
+    return (*this)(result.kind == ExchangeKind::Import ? "ImportTitle" : "ExportTitle");
+  }
+
+  QString Summary(const ExchangeResult& result) const {
+    const bool import = result.kind == ExchangeKind::Import;
+    if (result.status == ExchangeStatus::Failed)
+      return (*this)(import ? "ImportFailed" : "ExportFailed");
+    const QString written = QString::number(result.written);
+    const QString total = QString::number(result.total);
+    switch (result.kind) {
+      case ExchangeKind::Import:
+        return (*this)("ImportSummary").arg(written, total, result.file, result.book);
+      case ExchangeKind::ExportVCard:
+      case ExchangeKind::ExportCsv:
+        return (*this)("ExportSummary").arg(written, result.book, result.file);
+      case ExchangeKind::ExportBirthdays:
+        break;
+    }
+    return (*this)("BirthdaysSummary").arg(written, total, result.book, result.file);
+  }
+
+ private:
+  std::optional<Language> language_;
+};
+
 }  // namespace
 
 void TForm1::ConnectExchange() {
@@ -40,8 +79,11 @@ ExchangeSettings TForm1::CurrentExchangeSettings() const {
   return {datePattern_, platform_.clock.Today(), QDateTime::currentDateTimeUtc()};
 }
 
-void TForm1::ShowReport(const QString& caption, const QString& report) {
-  ReportWindow window(caption, report, this);
+void TForm1::ShowReport(const ExchangeResult& result) {
+  const TIniFile ini(Settings::FileName(programDir_), platform_.files);
+  const ReportTexts texts(LanguageFromSetting(Settings::ReadText(ini, Settings::Language)));
+  ReportWindow window(texts.Title(result), texts.Summary(result), ReportDetails(result),
+                      texts("ButtonOk"), this);
   platform_.modal.Exec(window);
 }
 
@@ -57,7 +99,7 @@ void TForm1::PopImport1Click() {
     // The import replaces the data file: the list follows it, and the file
     // is open again, before the user reads the report.
     ReloadList();
-    ShowReport(QStringLiteral("Import"), result.report);
+    ShowReport(result);
   });
 }
 
@@ -75,6 +117,6 @@ void TForm1::PopExport1Click() {
     if (QFileInfo(path).suffix().isEmpty()) path += QLatin1Char('.') + QLatin1String(choice.suffix);
     const ExchangeResult result =
         ExportBook(choice.format, path, *file_, CurrentExchangeSettings());
-    ShowReport(QStringLiteral("Export"), result.report);
+    ShowReport(result);
   });
 }

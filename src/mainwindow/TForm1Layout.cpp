@@ -61,7 +61,8 @@ void TForm1::BuildPanelAdd() {
   Label10 = Label(p, "Label10", 216, 68, 33, 16, "Mobil", label);
   Edit12 = Edit(p, "Edit12", 256, 66, 145, 18, 15);
   Label11 = Label(p, "Label11", 8, 88, 33, 16, "email", label);
-  Edit13 = Edit(p, "Edit13", 56, 86, 177, 18, 35);
+  // Ends where the mail button beside it begins, rather than under it.
+  Edit13 = Edit(p, "Edit13", 56, 86, 173, 18, 35);
   IeButtn2 = FlatButton(p, "IeButtn2", 230, 86, 18, 18, "m", Bold8());
   IeButtn2->setToolTip(QStringLiteral(" email to ..."));
   Label5 = Label(p, "Label5", 268, 88, 29, 16, "Aniv.", label);

@@ -1,8 +1,12 @@
 #include "platform/MessageBoxes.h"
 
 #include <QApplication>
+#include <QGridLayout>
 #include <QMessageBox>
 #include <QScreen>
+#include <QSpacerItem>
+
+#include "platform/WindowFrame.h"
 
 namespace {
 
@@ -69,25 +73,51 @@ MsgResult EscapeAnswer(MsgButtons buttons) {
   return MsgResult::Cancel;
 }
 
+// A box takes its final size only as it is shown, and only then can one
+// asked for at a place be kept on the screen.
+class PlacedBox : public QMessageBox {
+ public:
+  PlacedBox(const MessageRequest& request, std::optional<QPoint> place)
+      : QMessageBox(ToQt(request.icon), request.caption,
+                    QString(request.text).replace(QLatin1Char('\r'), QLatin1Char('\n')),
+                    ToQt(request.buttons)),
+        place_(place) {}
+
+ protected:
+  void showEvent(QShowEvent* event) override {
+    QMessageBox::showEvent(event);
+    if (place_) MoveOnScreen(*this, *place_);
+  }
+
+ private:
+  std::optional<QPoint> place_;
+};
+
 }  // namespace
 
-MsgResult QtMessageBoxes::Show(const MessageRequest& request) {
+std::unique_ptr<QMessageBox> MakeMessageBox(const MessageRequest& request) {
   // The program breaks its lines with a carriage return.
-  QMessageBox box(ToQt(request.icon), request.caption,
-                  QString(request.text).replace(QLatin1Char('\r'), QLatin1Char('\n')),
-                  ToQt(request.buttons));
-  box.setTextFormat(Qt::PlainText);
-  const MsgResult escape = EscapeAnswer(request.buttons);
-  box.setEscapeButton(ToQt(escape));
-  if (request.defaultButton) box.setDefaultButton(ToQt(*request.defaultButton));
+  std::unique_ptr<QMessageBox> box = std::make_unique<PlacedBox>(request, request.topLeft);
+  box->setTextFormat(Qt::PlainText);
+  box->setEscapeButton(ToQt(EscapeAnswer(request.buttons)));
+  if (request.defaultButton) box->setDefaultButton(ToQt(*request.defaultButton));
+  // The box sizes itself to its text when it is shown; a short text would
+  // leave too narrow a title bar for its caption. Its layout is a grid.
+  if (auto* grid = qobject_cast<QGridLayout*>(box->layout()))
+    grid->addItem(new QSpacerItem(TitleBarWidth(request.caption), 0, QSizePolicy::Fixed),
+                  grid->rowCount(), 0, 1, grid->columnCount());
+  box->adjustSize();
   if (request.topLeft) {
-    box.adjustSize();
-    box.move(*request.topLeft);
+    box->move(*request.topLeft);
   } else if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-    box.adjustSize();
-    box.move(screen->geometry().center() - box.rect().center());
+    box->move(screen->geometry().center() - box->rect().center());
   }
-  switch (box.exec()) {
+  return box;
+}
+
+MsgResult QtMessageBoxes::Show(const MessageRequest& request) {
+  const std::unique_ptr<QMessageBox> box = MakeMessageBox(request);
+  switch (box->exec()) {
     case QMessageBox::Ok:
       return MsgResult::Ok;
     case QMessageBox::Yes:
@@ -99,6 +129,6 @@ MsgResult QtMessageBoxes::Show(const MessageRequest& request) {
     case QMessageBox::Retry:
       return MsgResult::Retry;
     default:
-      return escape;
+      return EscapeAnswer(request.buttons);
   }
 }

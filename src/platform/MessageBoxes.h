@@ -2,8 +2,10 @@
 
 #include <QPoint>
 #include <QString>
+#include <memory>
 #include <optional>
 
+class QMessageBox;
 class QWidget;
 
 enum class MsgIcon { None, Information, Warning, Error, Question };
@@ -29,6 +31,10 @@ class MessageBoxes {
   // Retry: leaving that box is never taken for giving up.
   virtual MsgResult Show(const MessageRequest& request) = 0;
 };
+
+// The box Show runs, placed and ready: wide enough for its caption in the
+// title bar, and with its title bar on a screen wherever it was asked for.
+std::unique_ptr<QMessageBox> MakeMessageBox(const MessageRequest& request);
 
 class QtMessageBoxes : public MessageBoxes {
  public:

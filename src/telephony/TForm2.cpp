@@ -5,10 +5,12 @@
 #include <QPushButton>
 #include <QStyle>
 
+#include "platform/WindowFrame.h"
 #include "platform/core/TextCodec.h"
 #include "widgets/KeyPreview.h"
 #include "widgets/Layout.h"
 #include "widgets/TComboBox97.h"
+#include "widgets/TextFit.h"
 
 TForm2::TForm2(QWidget* parent)
     : NoCancelDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
@@ -40,7 +42,9 @@ TForm2::TForm2(QWidget* parent)
   connect(Button1, &QPushButton::clicked, this, [this] { Button1Click(); });
   connect(Button2, &QPushButton::clicked, this, [this] { Button2Click(); });
   setFixedSize(226, 92);
+  FitToTexts(*this);
   move(kPlace);
+  KeepOnScreenWhenShown(*this);
 }
 
 void TForm2::FormKeyUp(QKeyEvent& event) { RepaintButtons(this, event.key()); }
@@ -64,6 +68,7 @@ void TForm2::SetNumbers(const std::vector<std::string>& numbers) {
   ComboBox_dial->clear();
   for (const std::string& number : numbers) ComboBox_dial->addItem(FromStored(number));
   ComboBox_dial->SetItemIndex(numbers.empty() ? -1 : 0);
+  FitToTexts(*this);
 }
 
 std::string TForm2::ChosenNumber() const {

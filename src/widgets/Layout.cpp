@@ -11,10 +11,9 @@
 #include "widgets/TIeButtn.h"
 #include "widgets/TTabListBox.h"
 #include "widgets/TextField.h"
+#include "widgets/TextFit.h"
 
 namespace {
-
-constexpr char kDesignWidth[] = "designWidth";
 
 class FlatPanel : public QFrame {
  public:
@@ -60,7 +59,7 @@ const QFont& Bold8() {
 QLabel* Label(QWidget* parent, const char* name, int left, int top, int width, int height,
               const char* caption, const QFont& font) {
   QLabel* label = Place<QLabel>(parent, name, left, top, width, height);
-  label->setProperty(kDesignWidth, width);
+  DesignWidth(*label);
   label->setFont(font);
   SetLabelText(label, QString::fromUtf8(caption));
   return label;
@@ -112,6 +111,5 @@ void SetLabelText(QLabel* label, const QString& text) {
   label->setText(QString(text).replace(QLatin1Char('\r'), QLatin1Char('\n')));
   // The layout's fonts are only approximated here, so a caption may need more
   // room than was drawn for it.
-  label->resize(std::max(label->property(kDesignWidth).toInt(), label->sizeHint().width()),
-                label->height());
+  label->resize(std::max(DesignWidth(*label), label->sizeHint().width()), label->height());
 }

@@ -6,6 +6,7 @@
 #include <QPainter>
 #include <QRegion>
 #include <QStyle>
+#include <QStyleOption>
 #include <QStyledItemDelegate>
 
 // The flat look is drawn in the system's colours, which the application
@@ -13,6 +14,8 @@
 // the inner line), Button (the face of the drop-down button).
 
 namespace {
+
+constexpr int kTextIndent = 2;
 
 // A rectangle given by its edges, the right and bottom ones excluded, as the
 // drawing of the flat look is measured.
@@ -28,8 +31,8 @@ void DrawItem(QPainter& painter, const QRect& box, const QString& text, bool sel
   painter.fillRect(box, selected ? colours.color(QPalette::Highlight) : background);
   painter.setPen(colours.color(selected ? QPalette::HighlightedText : QPalette::Text));
   painter.setFont(font);
-  painter.drawText(box.adjusted(2, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
-                   text);
+  painter.drawText(box.adjusted(kTextIndent, 0, 0, 0),
+                   Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, text);
 }
 
 class FixedHeightItems : public QStyledItemDelegate {
@@ -113,6 +116,22 @@ int TComboBox97::IndexOfItem(const QString& text) const {
 
 QString TComboBox97::Text() const {
   return currentIndex() < 0 ? QString() : itemText(currentIndex());
+}
+
+int TComboBox97::TextRoom() const {
+  if (!FFlat) {
+    QStyleOptionComboBox option;
+    initStyleOption(&option);
+    return style()
+        ->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, this)
+        .width();
+  }
+  return TextArea().width() - kTextIndent;
+}
+
+QRect TComboBox97::TextArea() const {
+  // The text stops where the drop-down button's face and edge begin.
+  return Edges(3, 3, width() - FButtonWidth - 4, height() - 3);
 }
 
 QRect TComboBox97::ButtonArea() const {

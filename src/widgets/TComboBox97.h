@@ -36,6 +36,8 @@ class TComboBox97 : public QComboBox {
 
   // Width of the drop-down button area, in pixels.
   int ButtonWidth() const { return FButtonWidth; }
+  // The width the box gives the text of its selected item.
+  int TextRoom() const;
   // True from a press that left the list dropped down until the pointer
   // leaves the button area or a button is released.
   bool Pressed() const { return FPressed; }
@@ -50,6 +52,7 @@ class TComboBox97 : public QComboBox {
 
  private:
   QRect ButtonArea() const;
+  QRect TextArea() const;
   void EnabledChanged();
   void ApplyColor();
   void DrawButton(QPainter& painter) const;

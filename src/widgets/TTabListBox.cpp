@@ -109,22 +109,15 @@ std::vector<ColumnPlace> LayOutColumns(const std::vector<int>& widths, const Tab
                                        int gap, int available) {
   const std::size_t count = widths.size();
   std::vector<ColumnPlace> places(count);
-  // Where tabs put each column, and where it would stand after short columns.
-  std::vector<int> own(count, 0);
-  for (std::size_t i = 1; i < count; ++i) {
-    places[i].left = stops.AtOrAfter(places[i - 1].left + widths[i - 1] + gap);
-    own[i] = stops.AtOrAfter(own[i - 1] + 1);
-  }
+  for (std::size_t i = 1; i < count; ++i) places[i].left = stops.AtOrAfter(places[i - 1].left + 1);
   std::size_t drawn = 0;
-  while (drawn < count && own[drawn] < available) ++drawn;
-  // From the last drawn column back, each takes its tab place when that fits
-  // and otherwise moves left to end at the edge (or at the next column's gap).
-  int right = available;
-  for (std::size_t i = drawn; i-- > 0;) {
-    ColumnPlace& place = places[i];
-    place.left = std::max(0, std::min(place.left, right - widths[i]));
-    place.width = std::clamp(right - place.left, 0, widths[i]);
-    right = place.left - gap;
+  while (drawn < count && places[drawn].left < available) ++drawn;
+  // Each column keeps its stop whatever the one before it holds, so the
+  // phones of all lines stand in one column; a text that would reach the
+  // next column, or the edge, is shortened to end before it.
+  for (std::size_t i = 0; i < drawn; ++i) {
+    const int right = i + 1 < drawn ? places[i + 1].left - gap : available;
+    places[i].width = std::clamp(right - places[i].left, 0, widths[i]);
   }
   return places;
 }

@@ -79,13 +79,13 @@ struct ColumnPlace {
 };
 
 // Places the tab-separated columns of a line, given the widths of their
-// texts. Each column starts at the first tab stop at least `gap` past the end
-// of the one before, as a tab would put it. Only the columns whose own stop
-// (the one they would take after short columns) lies within `available`
-// are drawn; the others are carried beyond the right edge by design. When
-// the drawn columns reach past `available`, the later ones move left, no
-// further than they must, to be seen whole, and the earlier ones give up
-// what they must: a long name is cut before a phone is.
+// texts. Each column starts at its own tab stop, the one a tab takes after
+// short columns, whatever the texts before it hold: column after column, the
+// lines line up. Only the columns whose stop lies within `available` are
+// drawn; the others are carried beyond the right edge by design. A text that
+// would come closer than `gap` to the next drawn column, or reach past
+// `available`, is given only the room up to there and drawn shortened with
+// an ellipsis: a long name never pushes the phone out of its column.
 std::vector<ColumnPlace> LayOutColumns(const std::vector<int>& widths, const TabStops& stops,
                                        int gap, int available);
 

@@ -193,7 +193,7 @@ TEST_F(AboutTest, WiderTextsWidenTheBoxAndRunIntoNoOtherLabel) {
 TEST_F(AboutTest, ThePictureIsTheProgramsOwnDrawnToItsPlace) {
   TFormAbout& form = Show();
   ASSERT_NE(form.Image1, nullptr);
-  EXPECT_EQ(form.Image1->geometry(), QRect(8, -4, 73, 53));
+  EXPECT_EQ(form.Image1->geometry(), QRect(8, 0, 73, 47));
   EXPECT_TRUE(form.Image1->hasScaledContents());
   const QImage picture = form.Image1->grab().toImage();
   // Not blank: the cover's blue is in it.

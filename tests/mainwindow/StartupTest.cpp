@@ -174,7 +174,7 @@ INSTANTIATE_TEST_SUITE_P(
         Placement{"Edit11", {256, 46, 145, 18}}, Placement{"Label6", {8, 68, 26, 16}},
         Placement{"Edit6", {56, 66, 145, 18}}, Placement{"Label10", {216, 68, 33, 16}},
         Placement{"Edit12", {256, 66, 145, 18}}, Placement{"Label11", {8, 88, 33, 16}},
-        Placement{"Edit13", {56, 86, 177, 18}}, Placement{"IeButtn2", {230, 86, 18, 18}},
+        Placement{"Edit13", {56, 86, 173, 18}}, Placement{"IeButtn2", {230, 86, 18, 18}},
         Placement{"Label5", {268, 88, 29, 16}}, Placement{"Edit7", {304, 86, 25, 18}},
         Placement{"Edit8", {332, 86, 25, 18}}, Placement{"Edit9", {360, 86, 41, 18}},
         Placement{"Label7", {8, 109, 36, 16}}, Placement{"Edit10", {56, 106, 345, 35}},

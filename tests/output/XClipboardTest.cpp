@@ -1,62 +1,17 @@
 #include <gtest/gtest.h>
-#include <sys/prctl.h>
 
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
-#include <csignal>
 #include <optional>
 
 #include "Book.h"
 #include "output/ClipboardText.h"
+#include "support/VirtualDisplay.h"
 
 namespace {
-
-// Xvfb on a display number it picks itself, so that it never meets another
-// X server on this machine.
-class VirtualDisplay {
- public:
-  ~VirtualDisplay() {
-    if (server_.state() == QProcess::NotRunning) return;
-    server_.terminate();
-    if (!server_.waitForFinished(10000)) server_.kill();
-    server_.waitForFinished(5000);
-  }
-
-  // Nothing when it runs; otherwise why not.
-  std::optional<QString> Start() {
-    const QString xvfb = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
-    if (xvfb.isEmpty()) return QStringLiteral("Xvfb (package xvfb) is not installed");
-    // A test that crashes must not leave its server behind.
-    server_.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGTERM); });
-    server_.start(xvfb,
-                  {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-nolisten"),
-                   QStringLiteral("tcp"), QStringLiteral("-screen"), QStringLiteral("0"),
-                   QStringLiteral("640x480x24")});
-    const QDeadlineTimer deadline(30000);
-    while (!server_.canReadLine()) {
-      if (server_.state() == QProcess::NotRunning || deadline.hasExpired())
-        return QStringLiteral("Xvfb did not start: ") +
-               QString::fromLocal8Bit(server_.readAllStandardError());
-      server_.waitForReadyRead(100);
-    }
-    display_ = QLatin1Char(':') + QString::fromLatin1(server_.readLine().trimmed());
-    return std::nullopt;
-  }
-
-  QProcessEnvironment Environment() const {
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("DISPLAY"), display_);
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-    return env;
-  }
-
- private:
-  QProcess server_;
-  QString display_;
-};
 
 TEST(XClipboard, AnotherProgramPastesExactlyTheCopiedText) {
   const QString xclip = QStandardPaths::findExecutable(QStringLiteral("xclip"));

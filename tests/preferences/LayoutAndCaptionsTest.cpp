@@ -3,6 +3,7 @@
 #include <QTest>
 
 #include "PreferencesFixture.h"
+#include "widgets/TextFit.h"
 
 using namespace Qt::StringLiterals;
 
@@ -22,8 +23,8 @@ TEST_P(PlacementTest, EveryControlStandsAtItsPlace) {
   ASSERT_NE(widget, nullptr);
   ASSERT_EQ(widget->parentWidget(), &form);
   const QRect& expected = GetParam().geometry;
-  if (qobject_cast<QLabel*>(widget) && widget != form.Image1) {
-    // Labels grow to their caption in the font at hand.
+  if (FitOf(*widget)) {
+    // A control with a text grows to it in the font at hand, to the right.
     EXPECT_EQ(widget->pos(), expected.topLeft());
     EXPECT_EQ(widget->height(), expected.height());
     EXPECT_GE(widget->width(), expected.width());
@@ -36,13 +37,13 @@ INSTANTIATE_TEST_SUITE_P(
     Controls, PlacementTest,
     ::testing::Values(
         Placement{"Bevel2", {2, 2, 183, 40}}, Placement{"Label1", {30, 5, 117, 13}},
-        Placement{"RadioButton1", {8, 21, 15, 17}}, Placement{"Label3", {24, 23, 75, 13}},
-        Placement{"RadioButton2", {59, 21, 15, 17}}, Placement{"ComboBox_Com", {114, 20, 57, 18}},
-        Placement{"Bevel3", {2, 44, 183, 22}}, Placement{"CheckBox4", {8, 49, 129, 12}},
-        Placement{"Bevel1", {2, 68, 111, 52}}, Placement{"CheckBox1", {8, 73, 98, 12}},
-        Placement{"CheckBox2", {8, 88, 98, 12}}, Placement{"CheckBox3", {8, 103, 98, 12}},
-        Placement{"Button1", {120, 78, 64, 17}}, Placement{"Button2", {120, 100, 64, 17}},
-        Placement{"ComboBox_Lang", {2, 123, 111, 20}}, Placement{"Image1", {110, 125, 75, 17}}),
+        Placement{"RadioButton1", {8, 21, 15, 17}}, Placement{"RadioButton2", {59, 21, 15, 17}},
+        Placement{"ComboBox_Com", {114, 20, 57, 18}}, Placement{"Bevel3", {2, 44, 183, 22}},
+        Placement{"CheckBox4", {8, 49, 129, 12}}, Placement{"Bevel1", {2, 68, 111, 52}},
+        Placement{"CheckBox1", {8, 73, 98, 12}}, Placement{"CheckBox2", {8, 88, 98, 12}},
+        Placement{"CheckBox3", {8, 103, 98, 12}}, Placement{"Button1", {120, 78, 64, 17}},
+        Placement{"Button2", {120, 100, 64, 17}}, Placement{"ComboBox_Lang", {2, 123, 107, 20}},
+        Placement{"Image1", {110, 125, 75, 17}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(PreferencesTest, TheWindowIsASmallToolWindowSizedToItsControls) {
@@ -118,7 +119,7 @@ TEST_F(PreferencesTest, NeitherButtonIsDefaultOrCancel) {
 struct CaptionCase {
   const char* name;
   QByteArray lines;
-  QString window, ok, cancel, tray, alert, dialling;
+  QString window, ok, cancel, tray, alert, pulse, tone;
   friend void PrintTo(const CaptionCase& c, std::ostream* os) { *os << c.name; }
 };
 
@@ -133,9 +134,9 @@ TEST_P(CaptionTest, TheDialogSpeaksTheStoredLanguage) {
   EXPECT_EQ(form.Button2->text(), c.cancel);
   EXPECT_EQ(form.CheckBox3->text(), c.tray);
   EXPECT_EQ(form.CheckBox4->text(), c.alert);
-  EXPECT_EQ(form.Label3->text(), c.dialling);
-  EXPECT_EQ(form.RadioButton1->text(), u"Pulse"_s) << "the same in every language";
-  EXPECT_EQ(form.RadioButton2->text(), u"Tone"_s);
+  // The two words of the dial methods' caption, each by its own button.
+  EXPECT_EQ(form.RadioButton1->text(), c.pulse);
+  EXPECT_EQ(form.RadioButton2->text(), c.tone);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -144,23 +145,23 @@ INSTANTIATE_TEST_SUITE_P(
                                   "Language=Fran\xe7"
                                   "ais\r\n",
                                   u" Pr\u00E9f\u00E9rences"_s, u"acepter"_s, u"annuler"_s,
-                                  u"Minim. barre win"_s, u"Alerte mois annivers."_s,
-                                  u"Impulse     Tonal"_s},
+                                  u"Minim. barre win"_s, u"Alerte mois annivers."_s, u"Impulse"_s,
+                                  u"Tonal"_s},
                       CaptionCase{"Portuguese", "Language=Portugu\xeas\r\n", u" Preferencias"_s,
                                   u"ok"_s, u"cancel"_s, u"Minim. p\u00AA Tray"_s,
-                                  u"Alerta anivers\u00E1rios m\u00EAs"_s, u"Pulse        Tone"_s},
+                                  u"Alerta anivers\u00E1rios m\u00EAs"_s, u"Pulse"_s, u"Tone"_s},
                       CaptionCase{"Spanish", "Language=Espa\xf1ol\r\n", u" Preferencias"_s,
                                   u"aceptar"_s, u"cancelar"_s, u"Minim. \u00E0 Tray"_s,
-                                  u"Alerta cumplea\u00F1os m\u00EAs"_s, u"Pulso         Tono"_s},
+                                  u"Alerta cumplea\u00F1os m\u00EAs"_s, u"Pulso"_s, u"Tono"_s},
                       CaptionCase{"EnglishByDefault", "", u" Preferences"_s, u"ok"_s, u"cancel"_s,
-                                  u"Minim. to Tray"_s, u"Alert month birthdays"_s,
-                                  u"Pulse        Tone"_s},
+                                  u"Minim. to Tray"_s, u"Alert month birthdays"_s, u"Pulse"_s,
+                                  u"Tone"_s},
                       CaptionCase{"LowerCaseEnglishKeepsTheDesignTexts", "Language=english\r\n",
                                   u" Preferences"_s, u"ok"_s, u"cancel"_s, u"Min. to Tray"_s,
-                                  u"Alert monthly birthdays"_s, u"Pulse        Tone"_s},
+                                  u"Alert monthly birthdays"_s, u"Pulse"_s, u"Tone"_s},
                       CaptionCase{"UnknownLanguageKeepsTheDesignTexts", "Language=Deutsch\r\n",
                                   u" Preferences"_s, u"ok"_s, u"cancel"_s, u"Min. to Tray"_s,
-                                  u"Alert monthly birthdays"_s, u"Pulse        Tone"_s}),
+                                  u"Alert monthly birthdays"_s, u"Pulse"_s, u"Tone"_s}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(PreferencesTest, ChoosingALanguageRelabelsTheDialogOnlyAtItsNextBuilding) {

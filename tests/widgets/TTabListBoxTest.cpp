@@ -150,7 +150,7 @@ struct DrawnLine {
   QImage image;
 };
 
-TEST(TTabListBoxDrawing, ALongNameLeavesThePhoneWholeAndClearOfIt) {
+TEST(TTabListBoxDrawing, ALongNameIsShortenedBeforeThePhoneWhichKeepsItsColumn) {
   const QString phone = QStringLiteral("351 912 345 678");
   const DrawnLine alone(QStringLiteral("\t") + phone + QStringLiteral("\t0"));
   int first = 0;
@@ -160,14 +160,31 @@ TEST(TTabListBoxDrawing, ALongNameLeavesThePhoneWholeAndClearOfIt) {
   ASSERT_LT(first, last) << "the phone was not drawn";
   const int phoneWidth = last - first + 1;
 
-  const DrawnLine withName(
-      QStringLiteral("Maria da Concei\u00e7\u00e3o Fernandes Rodrigues Silva\t") + phone +
-      QStringLiteral("\t0"));
-  int at = withName.image.width() - phoneWidth;
-  while (at >= 0 && !withName.SameColumns(at, alone, first, phoneWidth)) --at;
-  ASSERT_GE(at, 3) << "the phone is not drawn whole";
-  EXPECT_TRUE(withName.BlankBetween(at - 3, at)) << "the name runs into the phone";
-  EXPECT_FALSE(withName.BlankBetween(0, at - 3)) << "the name was not drawn";
+  for (const QString& name :
+       {QStringLiteral("Maria da Concei\u00e7\u00e3o Fernandes Rodrigues Silva"),
+        QStringLiteral("Ann Lee")}) {
+    SCOPED_TRACE(name.toStdString());
+    const DrawnLine withName(name + QStringLiteral("\t") + phone + QStringLiteral("\t0"));
+    EXPECT_TRUE(withName.SameColumns(first, alone, first, phoneWidth))
+        << "the phone is not whole at its column";
+    EXPECT_TRUE(withName.BlankBetween(first - 3, first)) << "the name runs into the phone";
+    EXPECT_FALSE(withName.BlankBetween(0, first - 3)) << "the name was not drawn";
+  }
+}
+
+TEST(TTabListBoxDrawing, ANameTooLongForItsColumnEndsInAnEllipsis) {
+  const QString name = QStringLiteral("Maria da Concei\u00e7\u00e3o Fernandes Rodrigues Silva");
+  const DrawnLine cut(name + QStringLiteral("\t1\t0"));
+  // The same name shortened by hand, drawn alone where nothing limits it.
+  ShownList shown({{name + QStringLiteral("\t1\t0"), 0, {}}});
+  const TabStops stops = shown.list->Stops();
+  const QFontMetrics metrics(shown.list->font());
+  const QString elided =
+      metrics.elidedText(name, Qt::ElideRight, stops.set.at(0) - metrics.averageCharWidth());
+  ASSERT_TRUE(elided.endsWith(QChar(0x2026)));
+  const DrawnLine byHand(elided + QStringLiteral("\t1\t0"));
+  EXPECT_TRUE(cut.SameColumns(0, byHand, 0, cut.image.width()))
+      << "not drawn as the shortened name";
 }
 
 // Stops and widths of the contact list's size: the phone's stop at 210
@@ -185,7 +202,7 @@ class ColumnLayoutTest : public ::testing::TestWithParam<LayoutCase> {};
 
 constexpr int kGap = 6;
 
-TEST_P(ColumnLayoutTest, ColumnsStandAtTheirStopsAndNeverOverlap) {
+TEST_P(ColumnLayoutTest, ColumnsStandAtTheirOwnStopsAndNeverOverlap) {
   const LayoutCase& c = GetParam();
   const std::vector<ColumnPlace> places = LayOutColumns(c.widths, {c.set, 48}, kGap, c.available);
   EXPECT_EQ(places, c.expected);
@@ -204,20 +221,23 @@ INSTANTIATE_TEST_SUITE_P(
         LayoutCase{"ShortNamePhoneAtItsStop", {60, 95, 7}, {{0, 60}, {210, 95}, {360, 0}}},
         LayoutCase{"EmptyName", {0, 95, 7}, {{0, 0}, {210, 95}, {360, 0}}},
         LayoutCase{"NameEndingAGapBeforeTheStop", {204, 95, 7}, {{0, 204}, {210, 95}, {360, 0}}},
+        LayoutCase{"NameOnePixelTooLongIsShortened", {205, 95, 7}, {{0, 204}, {210, 95}, {360, 0}}},
+        LayoutCase{"NamePastTheStopShortenedPhoneAtItsStop",
+                   {250, 95, 7},
+                   {{0, 204}, {210, 95}, {360, 7}},
+                   600},
         LayoutCase{
-            "NamePastTheStopPhoneAtTheNext", {250, 95, 7}, {{0, 250}, {360, 95}, {480, 7}}, 600},
-        LayoutCase{"NamePastTheStopPhoneAtTheEdgeBothWhole",
-                   {230, 95, 7},
-                   {{0, 230}, {245, 95}, {480, 0}}},
-        LayoutCase{"NameAndPhoneTooWideNameElided", {290, 95, 7}, {{0, 239}, {245, 95}, {480, 0}}},
-        LayoutCase{
-            "PhoneTooWideForItsStopMovesLeft", {60, 150, 7}, {{0, 60}, {190, 150}, {384, 0}}},
-        LayoutCase{"PhoneWiderThanTheListNameGone", {290, 400, 7}, {{0, 0}, {0, 340}, {768, 0}}},
-        LayoutCase{"OneColumnElidedAtTheEdge", {500}, {{0, 340}}}, LayoutCase{"NoColumns", {}, {}},
-        LayoutCase{"NoSetStopsTheDefaultOnesServe", {100, 50}, {{0, 100}, {144, 50}}, 340, {}},
+            "NameAndPhoneTooWideNameShortened", {290, 95, 7}, {{0, 204}, {210, 95}, {360, 0}}},
+        LayoutCase{"PhoneTooWideForTheEdgeShortenedAtItsStop",
+                   {60, 150, 7},
+                   {{0, 60}, {210, 130}, {360, 0}}},
+        LayoutCase{"PhoneWiderThanTheList", {290, 400, 7}, {{0, 204}, {210, 130}, {360, 0}}},
+        LayoutCase{"OneColumnShortenedAtTheEdge", {500}, {{0, 340}}},
+        LayoutCase{"NoColumns", {}, {}},
+        LayoutCase{"NoSetStopsTheDefaultOnesServe", {100, 50}, {{0, 42}, {48, 50}}, 340, {}},
         LayoutCase{"FourColumnsTheLastPastTheSetStops",
                    {100, 50, 200, 30},
-                   {{0, 100}, {210, 50}, {360, 200}, {570, 30}},
+                   {{0, 100}, {210, 50}, {360, 18}, {384, 30}},
                    600},
         LayoutCase{"NothingInView", {60, 95}, {{0, 0}, {210, 0}}, 0}),
     [](const auto& info) { return std::string(info.param.name); });

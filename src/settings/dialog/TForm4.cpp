@@ -15,6 +15,7 @@
 #include "lang/LanguageTables.h"
 #include "platform/ErrorBox.h"
 #include "platform/MessageBoxes.h"
+#include "platform/WindowFrame.h"
 #include "platform/core/AppError.h"
 #include "platform/core/ProgramPaths.h"
 #include "settings/SettingsKeys.h"
@@ -23,6 +24,7 @@
 #include "widgets/KeyPreview.h"
 #include "widgets/Layout.h"
 #include "widgets/TComboBox97.h"
+#include "widgets/TextFit.h"
 
 using Layout::Place;
 
@@ -107,6 +109,8 @@ TForm4::TForm4(const QString& programDir, QWidget* parent, MessageBoxes& message
   setFont(Layout::SansSerif(11, false));
   new KeyPreview(*this, nullptr, [this](QKeyEvent& event) { FormKeyUp(event); });
   BuildControls();
+  // It opens beside the main window, which may stand near the screen's edge.
+  KeepOnScreenWhenShown(*this);
   connect(Button1, &QPushButton::clicked, this, [this] { Button1Click(); });
   connect(Button2, &QPushButton::clicked, this, &QDialog::reject);
   FormCreate();
@@ -115,9 +119,10 @@ TForm4::TForm4(const QString& programDir, QWidget* parent, MessageBoxes& message
 void TForm4::BuildControls() {
   Bevel2 = Bevel(this, "Bevel2", 2, 2, 183, 40);
   Label1 = Layout::Label(this, "Label1", 30, 5, 117, 13, "Dial out method [modem]", font());
-  // Only their circles show; Label3 carries the words.
+  // Each shows its own word, and grows to it: one label with both words,
+  // spaced out to stand beside the two circles, would run into the second
+  // one wherever the first word is longer than it was drawn.
   RadioButton1 = Check<QRadioButton>(this, "RadioButton1", 8, 21, 15, 17, "Pulse");
-  Label3 = Layout::Label(this, "Label3", 24, 23, 75, 13, "Pulse        Tone", font());
   RadioButton2 = Check<QRadioButton>(this, "RadioButton2", 59, 21, 15, 17, "Tone");
   RadioButton2->setChecked(true);
   ComboBox_Com = List(this, "ComboBox_Com", 114, 20, 57, 18, 12,
@@ -131,7 +136,8 @@ void TForm4::BuildControls() {
   CheckBox3 = Check<QCheckBox>(this, "CheckBox3", 8, 103, 98, 12, "Min. to Tray");
   Button1 = Layout::Button(this, "Button1", 120, 78, 64, 17, "ok");
   Button2 = Layout::Button(this, "Button2", 120, 100, 64, 17, "cancel");
-  ComboBox_Lang = List(this, "ComboBox_Lang", 2, 123, 111, 20, 14, LanguageItems());
+  // Ends short of the logo beside it, which was drawn over its edge.
+  ComboBox_Lang = List(this, "ComboBox_Lang", 2, 123, 107, 20, 14, LanguageItems());
   Image1 = Place<QLabel>(this, "Image1", 110, 125, 75, 17);
   Image1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
   Image1->setPixmap(Logo());
@@ -165,6 +171,7 @@ void TForm4::FormCreate() {
   setFixedSize(rightmost.x() + rightmost.width() + 5, lowest.y() + lowest.height() + 3);
 
   Form_Language(ini);
+  FitToTexts(*this);
 }
 
 void TForm4::Form_Language(const TIniFile& ini) {
@@ -176,6 +183,16 @@ void TForm4::Form_Language(const TIniFile& ini) {
   // caption is set here.
   if (const CaptionRow* row = FindCaption(PreferencesCaptions(), "Form4"))
     setWindowTitle(CaptionText(*row, *language));
+  if (const CaptionRow* row = FindCaption(PreferencesCaptions(), "Label3"))
+    ShowDialMethods(CaptionText(*row, *language));
+}
+
+void TForm4::ShowDialMethods(const QString& caption) {
+  // The caption names pulse first and tone second, its words set apart by
+  // the blanks that once placed them.
+  const QStringList words = caption.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+  RadioButton1->setText(words.value(0));
+  RadioButton2->setText(words.mid(1).join(QLatin1Char(' ')));
 }
 
 void TForm4::Button1Click() {

@@ -48,7 +48,6 @@ class TForm4 : public NoCancelDialog {
   QFrame* Bevel2 = nullptr;
   QLabel* Label1 = nullptr;
   QRadioButton* RadioButton1 = nullptr;
-  QLabel* Label3 = nullptr;
   QRadioButton* RadioButton2 = nullptr;
   TComboBox97* ComboBox_Com = nullptr;
   QFrame* Bevel3 = nullptr;
@@ -69,6 +68,8 @@ class TForm4 : public NoCancelDialog {
   // The captions of the language the open settings file names; none of the
   // four leaves the design texts.
   void Form_Language(const TIniFile& ini);
+  // The two words of the dial methods' caption, each beside its button.
+  void ShowDialMethods(const QString& caption);
   void SaveSettings();
 
   QString programDir_;
