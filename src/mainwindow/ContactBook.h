@@ -80,9 +80,10 @@ class ContactBook {
   };
   // Where it goes once the save failed and the lines were read back. The
   // editor keeps what the user typed, so that the save can be tried again:
-  // a new contact stays new, at the new number of lines, as does a changed
-  // one whose record the file no longer holds; the selection stays with the
-  // contact being changed, else with the one selected, else the first line.
+  // a new contact is saved next at the new number of lines, and so is a
+  // changed one whose record the file no longer holds (the editor then
+  // shows no record of the file). The line selected is the changed
+  // contact's, else the one selected before, else the first.
   struct PlaceAfterFailure {
     int position = 0;
     int editorRecord = -1;
