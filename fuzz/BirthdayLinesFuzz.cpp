@@ -78,7 +78,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_CHECK(!HasControl(text), "a line holds no control character");
     FUZZ_CHECK(DialogLine(text) == text.mid(3),
                "the month dialog shows all of a line but its month");
-    FUZZ_CHECK(text.contains(ShownText(stored)) && text.endsWith(ShownText(record.Name.value())),
+    FUZZ_CHECK(text.contains(ListText(stored)) && text.endsWith(ListText(record.Name.value())),
                "a line shows the stored date and the name");
     const QDate today(currentYear, date->month(), date->day());
     if (today.isValid())

@@ -98,13 +98,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                "a found line has one tab");
     FUZZ_CHECK(!HasControl(text.left(tab)) && !HasControl(text.mid(tab + 1)),
                "a found line shows no control character");
-    FUZZ_CHECK(text.mid(tab + 1) == ShownText(record.Phone.value()),
+    FUZZ_CHECK(text.mid(tab + 1) == ListText(record.Phone.value()),
                "a found line shows the phone after its tab");
     std::string_view name = record.Name.value();
     const auto blank = [](char c) { return static_cast<unsigned char>(c) <= ' '; };
     while (!name.empty() && blank(name.front())) name.remove_prefix(1);
     while (!name.empty() && blank(name.back())) name.remove_suffix(1);
-    FUZZ_CHECK(text.left(tab) == ShownText(name),
+    FUZZ_CHECK(text.left(tab) == ListText(name),
                "a found line shows the name without the blanks around it");
   }
   return 0;

@@ -6,7 +6,7 @@
 
 QString BirthdayLineText(int month, std::string_view storedDate, std::string_view storedName) {
   return QStringLiteral("%1").arg(month, 2, 10, QLatin1Char('0')) + QStringLiteral("   ") +
-         ShownText(storedDate) + QStringLiteral("     ") + ShownText(storedName);
+         ListText(storedDate) + QStringLiteral("     ") + ListText(storedName);
 }
 
 BirthdayLines ReadBirthdayLines(TContactFile& file, TContactRecord& current,

@@ -7,9 +7,9 @@
 #include <string_view>
 #include <vector>
 
+#include "store/ContactLine.h"
 #include "store/DatePattern.h"
 #include "store/TContactRecord.h"
-#include "widgets/TTabListBox.h"
 
 class TContactFile;
 

@@ -1,33 +1,25 @@
 #include "mainwindow/TForm1.h"
 
 #include <QAction>
-#include <QApplication>
-#include <QCheckBox>
 #include <QCloseEvent>
 #include <QFrame>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
 #include <QShortcut>
 #include <QWindow>
-#include <string>
 
 #include "dialogs/TFormAbout.h"
-#include "mainwindow/ContactListLoader.h"
 #include "platform/ErrorBox.h"
 #include "platform/MessageBoxes.h"
 #include "platform/ModalRunner.h"
 #include "platform/WindowFrame.h"
 #include "platform/core/ProgramPaths.h"
-#include "platform/core/TextCodec.h"
 #include "settings/SettingsKeys.h"
 #include "settings/TIniFile.h"
 #include "settings/dialog/TForm4.h"
-#include "store/ContactLine.h"
 #include "widgets/Captions.h"
-#include "widgets/KeyPreview.h"
 #include "widgets/MemoField.h"
 #include "widgets/TIeButtn.h"
 #include "widgets/TTabListBox.h"
@@ -53,9 +45,11 @@ TForm1::TForm1(Platform& platform, QWidget* parent)
   move(187, 115);
   setFixedSize(kClientWidth, kClientHeight);
 
+  book_ = std::make_unique<ContactBook>(
+      *ListBox1->Lines(),
+      [this](std::optional<ListBeforeDelete> before) { FormCreate(std::move(before)); });
+
   connect(ListBox1, &TTabListBox::Clicked, this, [this] { Run([this] { ListBox1Click(); }); });
-  connect(ListBox1, &QAbstractItemView::doubleClicked, this, [this] { Button_lookClick(); });
-  connect(Button_look, &QPushButton::clicked, this, [this] { Button_lookClick(); });
   connect(Button_end2, &QPushButton::clicked, this, [this] { Button_end2Click(); });
   connect(Button_end1, &QPushButton::clicked, this, [this] { Button_end2Click(); });
   connect(IeButtn_about, &QToolButton::clicked, this, [this] { PopAbout1Click(); });
@@ -65,11 +59,7 @@ TForm1::TForm1(Platform& platform, QWidget* parent)
   ConnectCommands();
   ConnectOutput();
   ConnectExchange();
-
-  // The window sees every key before its controls do.
-  new KeyPreview(
-      *this, [this](QKeyEvent& event) { return FormKeyDown(event); },
-      [this](QKeyEvent& event) { FormKeyUp(event); });
+  ConnectKeys();
 
   // Only one copy runs, so a temporary settings file is a killed run's.
   TIniFile::RemoveLeftovers(Settings::FileName(ProgramDirectory(platform_.executablePath)));
@@ -83,8 +73,7 @@ QString TForm1::Title() const { return ProgramTitle(platform_.executablePath); }
 
 void TForm1::FormCreate(std::optional<ListBeforeDelete> before) {
   programDir_ = ProgramDirectory(platform_.executablePath);
-  if (!file_ || file_->FileName() != programDir_ + QLatin1String(kDataFileName))
-    file_ = std::make_unique<TContactFile>(programDir_, platform_.files);
+  book_->Open(programDir_, platform_.files);
 
   ShowPanel(Panel_look);
 
@@ -113,7 +102,7 @@ void TForm1::FormCreate(std::optional<ListBeforeDelete> before) {
   // there all the same: load it, and report the doubt once the list is right.
   std::optional<UnconfirmedError> unconfirmed;
   try {
-    if (file_->CreateIfMissing())
+    if (book_->File().CreateIfMissing())
       platform_.messages.Show(
           {MessageTable[MsgNewFile], Title(), MsgIcon::Information, MsgButtons::Ok, kBoxPlace});
   } catch (const UnconfirmedError& error) {
@@ -126,7 +115,9 @@ void TForm1::FormCreate(std::optional<ListBeforeDelete> before) {
   ListBox2->SetTabStops({140, 240});
   ListBox1->SetTabStops({140, 240});
 
-  LoadContacts(std::move(before));
+  RecordHook alert;
+  if (alertBirthday_) alert = [this](const TContactRecord& record, int) { AlertBirthday(record); };
+  book_->Load(CurrentRecord, alert, std::move(before));
 
   if (ListBox1->Count() > 0) {
     ListBox1->SetItemIndex(0);
@@ -135,21 +126,7 @@ void TForm1::FormCreate(std::optional<ListBeforeDelete> before) {
   if (unconfirmed) throw *unconfirmed;
 }
 
-void TForm1::ReloadList(std::optional<int> removed) {
-  std::optional<ListBeforeDelete> before;
-  if (removed) before = ListBeforeDelete{ListBox1->Lines()->TakeAll(), *removed};
-  FormCreate(std::move(before));
-}
-
-void TForm1::ReloadAfterFailure(const AppError& failure, std::optional<int> removed) {
-  try {
-    ReloadList(removed);
-  } catch (const AppError& reload) {
-    // One box tells both: what failed, and that the list could not be read
-    // back after it.
-    throw AppError(failure.Description() + QStringLiteral(".\n") + reload.Description());
-  }
-}
+void TForm1::ReloadList(std::optional<int> removed) { book_->Reload(removed); }
 
 void TForm1::ShowPanel(QFrame* panel) {
   for (QFrame* each : {Panel_look, Panel_add, Panel_anivers}) {
@@ -223,17 +200,6 @@ void TForm1::SetupSystemMenu() {
   systemMenuReady_ = true;
 }
 
-ListLine TForm1::LineOf(const TContactRecord& record, int number) const {
-  std::string key = ContactLineKey(record);
-  return {ContactLineText(key), number, std::move(key)};
-}
-
-void TForm1::LoadContacts(std::optional<ListBeforeDelete> before) {
-  RecordHook alert;
-  if (alertBirthday_) alert = [this](const TContactRecord& record, int) { AlertBirthday(record); };
-  LoadContactList(*file_, CurrentRecord, *ListBox1->Lines(), alert, std::move(before));
-}
-
 int TForm1::GetPosition(const TTabListBox& list) const {
   const int row = list.ItemIndex();
   if (row < 0) throw AppError(QStringLiteral("No line is selected"));
@@ -243,23 +209,15 @@ int TForm1::GetPosition(const TTabListBox& list) const {
 void TForm1::ListBox1Click() {
   if (ListBox1->Count() == 0 || ListBox1->ItemIndex() < 0) return;
   CurrentPosition = GetPosition(*ListBox1);
-  file_->ReadAt(CurrentPosition, CurrentRecord);
+  book_->File().ReadAt(CurrentPosition, CurrentRecord);
 }
 
 void TForm1::ClearFields() {
   for (QLineEdit* edit : findChildren<QLineEdit*>())
     if (OwningWindow(edit) == this) edit->clear();
   Edit10->clear();
-  shownRecord_ = -1;
+  editorRecord_ = -1;
   loaded_ = {};
-}
-
-void TForm1::Button_lookClick() {
-  Run([this] {
-    if (ListBox1->ItemIndex() < 0) return;
-    ListBox1Click();
-    ShowCurrentRecord();
-  });
 }
 
 void TForm1::PopAbout1Click() {
@@ -270,7 +228,7 @@ void TForm1::PopAbout1Click() {
 
 void TForm1::Button_end2Click() {
   Run([this] {
-    file_->CloseFile();
+    book_->File().CloseFile();
     if (dialogs_.form4 && dialogs_.form4->SavesPosition()) {
       TIniFile ini(Settings::FileName(programDir_), platform_.files);
       Settings::WriteNumber(ini, Settings::FormLeft, x());
@@ -279,33 +237,6 @@ void TForm1::Button_end2Click() {
     close();
   });
 }
-
-bool TForm1::FormKeyDown(QKeyEvent& event) {
-  const int key = event.key();
-  QWidget* focused = QApplication::focusWidget();
-  if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-    if (focused == Edit10) {
-      // The notes are several lines, whatever modifier is held.
-      Edit10->insertPlainText(QStringLiteral("\n"));
-      return true;
-    }
-    if (ListBox1->ItemIndex() < 0) return false;
-    // Once asked, the key is used up whatever the answer: the editor keeps
-    // or is refilled, and must not take the key as well.
-    if (MayDiscardEditor("AskDiscard")) Button_lookClick();
-    return true;
-  }
-  if (key == Qt::Key_Escape) {
-    if (MayDiscardEditor("AskDiscardAndExit")) Button_end2Click();
-    return true;
-  }
-  if (focused == ListBox1) return ListBox1KeyDown(event);
-  for (QLineEdit* filtered : {Edit6, Edit7, Edit8, Edit9, Edit11, Edit12})
-    if (focused == filtered) return Edit6KeyPress(event);
-  return false;
-}
-
-void TForm1::FormKeyUp(QKeyEvent& event) { RepaintButtons(this, event.key()); }
 
 void TForm1::closeEvent(QCloseEvent* event) {
   event->accept();

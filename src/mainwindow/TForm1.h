@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "lang/LanguageTables.h"
-#include "mainwindow/ContactListLoader.h"
+#include "mainwindow/ContactBook.h"
 #include "mainwindow/RecordEditor.h"
 #include "platform/ErrorBox.h"
 #include "platform/Platform.h"
@@ -36,8 +36,9 @@ class TForm2;
 class TTelefon;
 
 // The main window: three stacked panels (the contact list, the record editor,
-// the birthday and search results), the open data file and the one record in
-// memory. Handlers are thin; each enters through the error box wrapper.
+// the birthday and search results), the book they show (the open data file
+// and the list's lines, kept by ContactBook) and the one record in memory.
+// Handlers are thin; each enters through the error box wrapper.
 class TForm1 : public QWidget {
   Q_OBJECT
  public:
@@ -112,7 +113,7 @@ class TForm1 : public QWidget {
   void PopImport1Click();
   void PopExport1Click();
 
-  TContactFile& ContactFile() { return *file_; }
+  TContactFile& ContactFile() { return book_->File(); }
   const QString& ProgramDir() const { return programDir_; }
   const DatePattern& BirthdayPattern() const { return datePattern_; }
   QString Title() const;
@@ -147,12 +148,10 @@ class TForm1 : public QWidget {
   void ConnectCommands();
   void ConnectOutput();
   void ConnectExchange();
+  void ConnectKeys();
   struct ExchangeSettings CurrentExchangeSettings() const;
   // What an import or an export did, in the window's language.
   void ShowReport(const struct ExchangeResult& result);
-  // The sort by name that print and copy run first, with the reload after it
-  // whether it succeeded or not.
-  void SortAndReload();
   // The panel's list emptied, its month controls hidden, the month dialog
   // closed: record numbers in the list go stale with every rewrite.
   void LeaveResults();
@@ -163,6 +162,8 @@ class TForm1 : public QWidget {
   bool ListBox1KeyDown(QKeyEvent& event);
   bool Edit6KeyPress(QKeyEvent& event);
   void SaveRecord();
+  // Where the editor stands as a save begins.
+  ContactBook::EditorPlace CurrentEditorPlace() const;
   // The editor's fields as a save reads them.
   EditorFields ReadEditor() const;
   // True when the editor's fields are what it was last given, or the user
@@ -173,22 +174,16 @@ class TForm1 : public QWidget {
   bool MayStoreAsQuestionMarks(const EditorFields& fields);
   // A question's text in the language last applied.
   QString Question(const char* row) const;
-  void RefreshAfterFailedSave(const AppError& failure);
-  int RowOfRecord(int record) const;
-  void LoadContacts(std::optional<ListBeforeDelete> before = std::nullopt);
-  // After a write that failed: the list follows the file before the user
-  // reads why. Throws one error telling both when the reload fails too.
-  void ReloadAfterFailure(const AppError& failure, std::optional<int> removed = std::nullopt);
-  ListLine LineOf(const TContactRecord& record, int number) const;
 
   Platform& platform_;
   QString programDir_;
   DatePattern datePattern_;
-  std::unique_ptr<TContactFile> file_;
+  // The data file and the contact list's lines, built once ListBox1 is.
+  std::unique_ptr<ContactBook> book_;
   bool alertBirthday_ = false;
   bool systemMenuReady_ = false;
   // The record the editor shows, or -1 when it is empty for a new contact.
-  int shownRecord_ = -1;
+  int editorRecord_ = -1;
   // What the editor was last given, to tell the user's changes from it.
   EditorFields loaded_;
   // The language last applied; none keeps the design texts.

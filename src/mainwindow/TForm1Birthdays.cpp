@@ -34,8 +34,8 @@ void TForm1::ConnectBirthdays() {
 void TForm1::Button_aniversClick() {
   Run([this] {
     // Read first: a failed read leaves the panel as it was.
-    const BirthdayLines found =
-        ReadBirthdayLines(*file_, CurrentRecord, datePattern_, platform_.clock.Today().year());
+    const BirthdayLines found = ReadBirthdayLines(book_->File(), CurrentRecord, datePattern_,
+                                                  platform_.clock.Today().year());
     ListBox2->Lines()->Reset(found.lines);
     ShowPanel(Panel_anivers);
     Panel_month->show();
@@ -78,12 +78,12 @@ void TForm1::ListBox2DblClick() {
   Run([this] {
     if (ListBox2->ItemIndex() < 0) return;
     const int record = GetPosition(*ListBox2);
-    file_->ReadAt(record, CurrentRecord);
+    book_->File().ReadAt(record, CurrentRecord);
     Button_listokClick();
     Button_inputok->setEnabled(false);
     // The contact list follows the opened contact, so that delete and dial
     // act on the contact the editor shows.
-    const int row = RowOfRecord(record);
+    const int row = book_->RowOfRecord(record);
     if (row < 0) return;
     ListBox1->SetItemIndex(row);
     ShowCurrentRecord();
@@ -96,7 +96,7 @@ void TForm1::Button_searchClick() {
     if (text.isEmpty()) return;
     const std::optional<std::string> bytes = SearchBytes(text);
     const std::vector<ListLine> found =
-        bytes ? FindContacts(*file_, CurrentRecord, *bytes) : std::vector<ListLine>{};
+        bytes ? FindContacts(book_->File(), CurrentRecord, *bytes) : std::vector<ListLine>{};
     if (found.empty()) {
       // The list and the panel in view stay as they were.
       platform_.messages.Show({MessageTable[MsgNotFound], QStringLiteral("Information"),

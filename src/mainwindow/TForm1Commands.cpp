@@ -56,7 +56,7 @@ void TForm1::Button_dialClick() {
     // The numbers come from the stored record of the list's selected
     // contact, never from the editor's fields; the next save's target stays.
     if (ListBox1->Count() == 0 || ListBox1->ItemIndex() < 0) return;
-    file_->ReadAt(GetPosition(*ListBox1), CurrentRecord);
+    book_->File().ReadAt(GetPosition(*ListBox1), CurrentRecord);
     const std::vector<std::string> numbers = NumbersToDial(CurrentRecord);
     if (numbers.empty()) {
       platform_.messages.Show(

@@ -14,6 +14,8 @@
 #include "widgets/TTabListBox.h"
 
 void TForm1::ConnectEditor() {
+  connect(ListBox1, &QAbstractItemView::doubleClicked, this, [this] { Button_lookClick(); });
+  connect(Button_look, &QPushButton::clicked, this, [this] { Button_lookClick(); });
   connect(Button_addrec, &QPushButton::clicked, this, [this] { Button_addrecClick(); });
   connect(Button_find, &QPushButton::clicked, this, [this] { Button_findClick(); });
   connect(Button_inputok, &QPushButton::clicked, this, [this] { Button_inputokClick(); });
@@ -40,12 +42,20 @@ bool TForm1::Edit6KeyPress(QKeyEvent& event) {
   return false;
 }
 
+void TForm1::Button_lookClick() {
+  Run([this] {
+    if (ListBox1->ItemIndex() < 0) return;
+    ListBox1Click();
+    ShowCurrentRecord();
+  });
+}
+
 void TForm1::Button_addrecClick() {
   Run([this] {
     ClearFields();
     ShowPanel(Panel_add);
     Edit3->setFocus(Qt::OtherFocusReason);
-    CurrentPosition = ListBox1->Count();
+    CurrentPosition = book_->NewContactPosition();
   });
 }
 
@@ -62,7 +72,7 @@ void TForm1::ShowCurrentRecord() {
   if (ListBox1->ItemIndex() < 0) return;
   ShowPanel(Panel_add);
   CurrentPosition = GetPosition(*ListBox1);
-  shownRecord_ = CurrentPosition;
+  editorRecord_ = CurrentPosition;
   const TContactRecord& r = CurrentRecord;
   Edit3->setText(FromStored(r.Name.value()));
   Edit4->setText(FromStored(r.Address.value()));
@@ -99,12 +109,6 @@ void TForm1::Edit8Change() {
   Edit9->setText(QStringLiteral("20"));
   Edit9->setFocus(Qt::OtherFocusReason);
   Edit9->selectAll();
-}
-
-int TForm1::RowOfRecord(int record) const {
-  for (int row = 0; row < ListBox1->Count(); ++row)
-    if (ListBox1->Lines()->Line(row).record == record) return row;
-  return -1;
 }
 
 void TForm1::Button_inputokClick() {
@@ -166,38 +170,30 @@ void TForm1::SaveRecord() {
   Edit9->setText(result.yearField);
   CurrentRecord = result.record;
 
-  const bool isNew = CurrentPosition == ListBox1->Count();
-  // A new contact's number is the number of lines; should the list ever
-  // disagree with the file, appending there would overwrite a contact.
-  if (isNew && ContactFile().RecordCount() != ListBox1->Count())
-    throw AppError(QStringLiteral("The contact list does not match the data file %1; "
-                                  "nothing was saved")
-                       .arg(ContactFile().FileName()));
-  const int row = isNew ? -1 : RowOfRecord(CurrentPosition);
-  if (!isNew && row < 0)
-    throw AppError(QStringLiteral("The contact being changed is no longer in the list"));
-
-  // The file first, and on failure the list is read back from what the file
-  // then holds: new record numbers come from the number of lines.
+  const ContactBook::EditorPlace before = CurrentEditorPlace();
   try {
-    file_->WriteAt(CurrentPosition, CurrentRecord);
-  } catch (const AppError& error) {
-    RefreshAfterFailedSave(error);
+    book_->SaveAt(CurrentPosition, CurrentRecord);
+  } catch (const FailedSave&) {
+    const ContactBook::PlaceAfterFailure place = book_->PlaceAfterFailedSave(before);
+    CurrentPosition = place.position;
+    editorRecord_ = place.editorRecord;
+    ListBox1->SetItemIndex(place.selectRow);
     throw;
   }
-  ListLine line = LineOf(CurrentRecord, CurrentPosition);
-  if (isNew) {
-    ListBox1->Lines()->Insert(std::move(line));
-  } else {
-    // The changed line keeps its place until the next reload.
-    ListBox1->Lines()->ReplaceAt(row, std::move(line));
-    ListBox1->SetItemIndex(-1);
-  }
+  // The changed line keeps its place until the next reload.
+  if (!before.newContact) ListBox1->SetItemIndex(-1);
 
   ClearFields();
-  CurrentPosition = ListBox1->Count();
+  CurrentPosition = book_->NewContactPosition();
   Edit3->setFocus(Qt::OtherFocusReason);
   ListBox1->viewport()->update();
+}
+
+ContactBook::EditorPlace TForm1::CurrentEditorPlace() const {
+  return {.position = CurrentPosition,
+          .newContact = book_->IsNewContact(CurrentPosition),
+          .editorRecord = editorRecord_,
+          .selectedRecord = ListBox1->ItemIndex() >= 0 ? GetPosition(*ListBox1) : -1};
 }
 
 void TForm1::Button_deleteClick() {
@@ -205,8 +201,8 @@ void TForm1::Button_deleteClick() {
     if (ListBox1->ItemIndex() < 0) return;
     // The contact in the editor is the one the user means, whichever line
     // the list has selected.
-    if (!Panel_add->isHidden() && shownRecord_ >= 0) {
-      const int row = RowOfRecord(shownRecord_);
+    if (!Panel_add->isHidden() && editorRecord_ >= 0) {
+      const int row = book_->RowOfRecord(editorRecord_);
       if (row < 0) return;
       ListBox1->SetItemIndex(row);
     }
@@ -215,45 +211,8 @@ void TForm1::Button_deleteClick() {
                                  MsgButtons::OkCancel, std::nullopt});
     if (answer != MsgResult::Ok) return;
     CurrentPosition = GetPosition(*ListBox1);
-    const int removed = CurrentPosition;
-    try {
-      file_->DeleteAt(removed, CurrentRecord);
-    } catch (const UnconfirmedError& error) {
-      ReloadAfterFailure(error, removed);
-      throw;
-    } catch (const AppError& error) {
-      // Whatever the file now holds, the list and the record numbers follow
-      // it, and the file is open again for the next command.
-      ReloadAfterFailure(error);
-      throw;
-    }
-    ReloadList(removed);
+    book_->Delete(CurrentPosition, CurrentRecord);
   });
-}
-
-void TForm1::RefreshAfterFailedSave(const AppError& failure) {
-  // The editor keeps what the user typed, so that the save can be tried
-  // again; only the list and the numbers are brought back in line.
-  const int selected = ListBox1->ItemIndex() >= 0 ? GetPosition(*ListBox1) : -1;
-  const bool wasNew = CurrentPosition >= ListBox1->Count();
-  const int editing = CurrentPosition;
-  std::optional<AppError> reloadFailure;
-  try {
-    // The list only; this is no load that announces birthdays.
-    LoadContactList(*file_, CurrentRecord, *ListBox1->Lines(), nullptr, std::nullopt);
-  } catch (const AppError& reload) {
-    reloadFailure = reload;
-  }
-  const int count = ListBox1->Count();
-  if (wasNew || editing >= count) {
-    CurrentPosition = count;
-    if (shownRecord_ >= count) shownRecord_ = -1;
-  }
-  const int keep = CurrentPosition < count ? CurrentPosition : selected;
-  const int row = keep >= 0 ? RowOfRecord(keep) : -1;
-  ListBox1->SetItemIndex(row >= 0 ? row : 0);
-  if (reloadFailure)
-    throw AppError(failure.Description() + QStringLiteral(".\n") + reloadFailure->Description());
 }
 
 void TForm1::Button6Click() {
@@ -266,15 +225,10 @@ void TForm1::Button6Click() {
     if (!ask(MsgErase1, MsgErase2)) return;
     if (!ask(MsgEraseSure1, MsgEraseSure2)) return;
     try {
-      file_->EraseFile();
+      book_->Erase();
     } catch (const UnconfirmedError& error) {
       // The book is gone all the same: say so, then end as the erase does.
       ShowErrorBox(platform_.messages, Title(), error.Description());
-      close();
-      return;
-    } catch (const AppError& error) {
-      ReloadAfterFailure(error);
-      throw;
     }
     close();
   });

@@ -95,7 +95,8 @@ void TForm1::PopImport1Click() {
          {QStringLiteral("Contacts (*.vcf *.vcard *.csv)"), QStringLiteral("All files (*)")},
          {}});
     if (!answer) return;
-    const ExchangeResult result = ImportBook(answer->path, *file_, CurrentExchangeSettings());
+    const ExchangeResult result =
+        ImportBook(answer->path, book_->File(), CurrentExchangeSettings());
     // The import replaces the data file: the list follows it, and the file
     // is open again, before the user reads the report.
     ReloadList();
@@ -116,7 +117,7 @@ void TForm1::PopExport1Click() {
     QString path = answer->path;
     if (QFileInfo(path).suffix().isEmpty()) path += QLatin1Char('.') + QLatin1String(choice.suffix);
     const ExchangeResult result =
-        ExportBook(choice.format, path, *file_, CurrentExchangeSettings());
+        ExportBook(choice.format, path, book_->File(), CurrentExchangeSettings());
     ShowReport(result);
   });
 }

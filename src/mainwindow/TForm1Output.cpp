@@ -45,8 +45,8 @@ void TForm1::PopPrinter2Click() {
              QStringLiteral("Warning"), MsgIcon::Warning, MsgButtons::OkCancel, std::nullopt}) !=
         MsgResult::Ok)
       return;
-    SortAndReload();
-    PrintListing(*file_, CurrentRecord, platform_.printer, Title());
+    book_->SortByName(CurrentRecord);
+    PrintListing(book_->File(), CurrentRecord, platform_.printer, Title());
   });
 }
 
@@ -58,18 +58,7 @@ void TForm1::PopMemory2Click() {
     if (platform_.messages.Show({question, QStringLiteral("Warning"), MsgIcon::Warning,
                                  MsgButtons::OkCancel, std::nullopt}) != MsgResult::Ok)
       return;
-    SortAndReload();
-    CopyAllToClipboard(*file_, CurrentRecord, platform_.clipboard);
+    book_->SortByName(CurrentRecord);
+    CopyAllToClipboard(book_->File(), CurrentRecord, platform_.clipboard);
   });
-}
-
-void TForm1::SortAndReload() {
-  try {
-    file_->SortByName(CurrentRecord);
-  } catch (const AppError& error) {
-    // Sorted or not, the list follows the file before the user reads why.
-    ReloadAfterFailure(error);
-    throw;
-  }
-  ReloadList();
 }

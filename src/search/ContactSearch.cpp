@@ -37,8 +37,8 @@ std::string RecordText(const TContactRecord& record) {
 }
 
 ListLine SearchLine(const TContactRecord& record, int number) {
-  return {ShownText(TrimmedName(record.Name.value())) + QLatin1Char('\t') +
-              ShownText(record.Phone.value()),
+  return {ListText(TrimmedName(record.Name.value())) + QLatin1Char('\t') +
+              ListText(record.Phone.value()),
           number,
           {}};
 }

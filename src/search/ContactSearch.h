@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "store/ContactLine.h"
 #include "store/TContactRecord.h"
-#include "widgets/TTabListBox.h"
 
 class TContactFile;
 

@@ -18,11 +18,16 @@ QString ContactLineText(std::string_view key) {
   if (key.empty()) return QStringLiteral("\t");
   const std::size_t nameLength =
       std::min<std::size_t>(static_cast<unsigned char>(key[0]), key.size() - 1);
-  return ShownText(key.substr(1, nameLength)) + QLatin1Char('\t') +
-         ShownText(key.substr(1 + nameLength));
+  return ListText(key.substr(1, nameLength)) + QLatin1Char('\t') +
+         ListText(key.substr(1 + nameLength));
 }
 
-QString ShownText(std::string_view stored) {
+ListLine ContactListLine(std::string key, int number) {
+  QString text = ContactLineText(key);
+  return {std::move(text), number, std::move(key)};
+}
+
+QString ListText(std::string_view stored) {
   QString text = FromStored(stored);
   for (QChar& c : text)
     if (c.category() == QChar::Other_Control) c = QLatin1Char(' ');

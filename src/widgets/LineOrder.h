@@ -7,7 +7,7 @@
 #include <span>
 #include <vector>
 
-#include "widgets/ListLine.h"
+#include "store/ContactLine.h"
 
 // The order of the sorted lists: the tab-separated columns compared one after
 // the other by their collation keys (so a name sorts before the phone that

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "widgets/ListLine.h"
+#include "store/ContactLine.h"
 
 // The lines of a TTabListBox, kept in the order of their collation keys.
 // Sorting compares the columns one after the other (so a name sorts before

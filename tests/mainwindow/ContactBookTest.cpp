@@ -1,0 +1,417 @@
+// The book behind the contact list, without a window: what a save, a delete,
+// a sort and an erase leave in the data file and in the list's lines, and
+// that after every failure the lines are the file's.
+#include <gtest/gtest.h>
+
+#include <QAbstractItemModelTester>
+#include <cerrno>
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "mainwindow/ContactBook.h"
+#include "store/TContactFile.h"
+#include "support/ContactFiles.h"
+#include "support/FailingFileOps.h"
+#include "support/ProgramFolder.h"
+#include "widgets/TTabListBox.h"
+
+namespace {
+
+using Names = std::vector<std::string>;
+// A list line as its name and the record number it carries.
+using Line = std::pair<std::string, int>;
+using Lines = std::vector<Line>;
+
+class ContactBookTest : public ::testing::Test {
+ protected:
+  void OpenBook(const Names& names) {
+    folder.WriteBook(names);
+    book.Open(folder.Dir(), files);
+    book.Load(current, nullptr);
+  }
+
+  Lines ListLines() const {
+    Lines out;
+    for (int row = 0; row < lines.Count(); ++row)
+      out.emplace_back(lines.Line(row).text.section(QLatin1Char('\t'), 0, 0).toStdString(),
+                       lines.Line(row).record);
+    return out;
+  }
+
+  // The names of the data file's records, in file order.
+  Names NamesOnDisk() const {
+    const QByteArray bytes = ReadWholeFile(folder.Data());
+    Names names;
+    for (qsizetype at = 0; at + 284 <= bytes.size(); at += 284)
+      names.push_back(bytes.mid(at + 1, static_cast<uchar>(bytes[at])).toStdString());
+    return names;
+  }
+
+  // Every record has one line, carrying its number.
+  void ExpectLinesMatchTheFile() const {
+    const Names onDisk = NamesOnDisk();
+    ASSERT_EQ(lines.Count(), static_cast<int>(onDisk.size()));
+    for (const auto& [name, record] : ListLines()) {
+      ASSERT_GE(record, 0);
+      ASSERT_LT(record, static_cast<int>(onDisk.size()));
+      EXPECT_EQ(name, onDisk[static_cast<std::size_t>(record)]);
+    }
+  }
+
+  ProgramFolder folder;
+  FailingFileOps files;  // the system's own calls until a fault is armed
+  TabListModel lines;
+  QAbstractItemModelTester tester{&lines, QAbstractItemModelTester::FailureReportingMode::Fatal};
+  TContactRecord current;
+
+  // What the owner's start-over was given each time, and whether it fails.
+  struct StartOverCall {
+    bool hadLinesBefore = false;
+    int removed = -1;
+    int linesLeft = -1;  // what the list held while it ran
+  };
+  std::vector<StartOverCall> startOvers;
+  bool startOverFails = false;
+  ContactBook book{
+      lines, [this](std::optional<ListBeforeDelete> before) {
+        startOvers.push_back({before.has_value(), before ? before->removed : -1, lines.Count()});
+        if (startOverFails) throw AppError(QStringLiteral("The list was not read"));
+        book.Load(current, nullptr, std::move(before));
+      }};
+};
+
+TEST_F(ContactBookTest, ABookOpenedAgainInItsOwnFolderKeepsItsFile) {
+  OpenBook({"Ann"});
+  TContactFile* const first = &book.File();
+  book.Open(folder.Dir(), files);
+  EXPECT_EQ(&book.File(), first);
+  EXPECT_TRUE(book.File().IsOpen());
+
+  ProgramFolder other;
+  book.Open(other.Dir(), files);
+  EXPECT_EQ(book.File().FileName(), other.Data());
+}
+
+struct SaveCase {
+  const char* name;
+  Names book;
+  int position;
+  std::string saved;
+  Lines lines;  // afterwards, in row order
+  int row;      // the saved line's
+  Names onDisk;
+  friend void PrintTo(const SaveCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class BookSaveTest : public ContactBookTest, public ::testing::WithParamInterface<SaveCase> {};
+
+TEST_P(BookSaveTest, TheContactIsWrittenAtItsPositionAndItsLineShown) {
+  const SaveCase& c = GetParam();
+  OpenBook(c.book);
+  current = RecordNamed(c.saved);
+  EXPECT_EQ(book.SaveAt(c.position, current), c.row);
+  EXPECT_EQ(ListLines(), c.lines);
+  EXPECT_EQ(NamesOnDisk(), c.onDisk);
+  EXPECT_EQ(book.NewContactPosition(), static_cast<int>(c.onDisk.size()));
+  EXPECT_TRUE(startOvers.empty()) << "a save is no rewrite";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, BookSaveTest,
+    ::testing::Values(
+        SaveCase{"FirstContact", {}, 0, "Ann", {{"Ann", 0}}, 0, {"Ann"}},
+        SaveCase{"NewContactTakesItsSortedPlace",
+                 {"Cid", "Ann"},
+                 2,
+                 "Bea",
+                 {{"Ann", 1}, {"Bea", 2}, {"Cid", 0}},
+                 1,
+                 {"Cid", "Ann", "Bea"}},
+        SaveCase{"NewContactLast", {"Ann"}, 1, "Zed", {{"Ann", 0}, {"Zed", 1}}, 1, {"Ann", "Zed"}},
+        // Re-sorting would move the line under the user's eyes.
+        SaveCase{"ChangedContactKeepsItsRowUntilTheNextReload",
+                 {"Cid", "Ann", "Bea"},
+                 1,
+                 "Zed",
+                 {{"Zed", 1}, {"Bea", 2}, {"Cid", 0}},
+                 0,
+                 {"Cid", "Zed", "Bea"}},
+        SaveCase{"LastRecordChanged",
+                 {"Ann", "Bea"},
+                 1,
+                 "Abe",
+                 {{"Ann", 0}, {"Abe", 1}},
+                 1,
+                 {"Ann", "Abe"}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+struct RefusedSaveCase {
+  const char* name;
+  int position;
+  bool fileGrew;  // a third contact reached the file behind the list's back
+  Names onDisk;
+  friend void PrintTo(const RefusedSaveCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class BookRefusedSaveTest : public ContactBookTest,
+                            public ::testing::WithParamInterface<RefusedSaveCase> {};
+
+TEST_P(BookRefusedSaveTest, ASaveTheListCannotPlaceWritesNothing) {
+  const RefusedSaveCase& c = GetParam();
+  OpenBook({"Ann", "Bea"});
+  if (c.fileGrew) {
+    book.File().CloseFile();
+    folder.WriteBook({"Ann", "Bea", "Cid"});
+  }
+  current = RecordNamed("Eva");
+  try {
+    book.SaveAt(c.position, current);
+    ADD_FAILURE() << "the save went through";
+  } catch (const FailedSave&) {
+    ADD_FAILURE() << "refused as a failed write";
+  } catch (const AppError&) {
+  }
+  EXPECT_EQ(NamesOnDisk(), c.onDisk);
+  EXPECT_EQ(ListLines(), (Lines{{"Ann", 0}, {"Bea", 1}}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, BookRefusedSaveTest,
+    ::testing::Values(RefusedSaveCase{"ContactNoLongerListed", 5, false, {"Ann", "Bea"}},
+                      // Appending at the number of lines would write over the third contact.
+                      RefusedSaveCase{"FileHoldsMoreThanTheList", 2, true, {"Ann", "Bea", "Cid"}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+struct FailedSaveCase {
+  const char* name;
+  int position;
+  std::function<void(FailingFileOps&, const ProgramFolder&)> fault;
+  Names onDisk;
+  bool bothFailed;  // the lines could not be read back either
+  friend void PrintTo(const FailedSaveCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class BookFailedSaveTest : public ContactBookTest,
+                           public ::testing::WithParamInterface<FailedSaveCase> {};
+
+TEST_P(BookFailedSaveTest, TheLinesAreReadBackFromWhatTheFileThenHolds) {
+  const FailedSaveCase& c = GetParam();
+  OpenBook({"Cid", "Ann", "Bea"});
+  current = RecordNamed("Eva");
+  c.fault(files, folder);
+  try {
+    book.SaveAt(c.position, current);
+    ADD_FAILURE() << "the save went through";
+  } catch (const FailedSave& failure) {
+    EXPECT_EQ(failure.Description().contains(QStringLiteral(".\n")), c.bothFailed)
+        << failure.Description().toStdString();
+  }
+  EXPECT_EQ(NamesOnDisk(), c.onDisk);
+  if (c.bothFailed) {
+    EXPECT_EQ(lines.Count(), 0) << "no line stands for a record it could not read";
+  } else {
+    ExpectLinesMatchTheFile();
+  }
+  EXPECT_TRUE(startOvers.empty()) << "only the lines are read back";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, BookFailedSaveTest,
+    ::testing::Values(FailedSaveCase{"NewContactNotWritten",
+                                     3,
+                                     [](FailingFileOps& f, const ProgramFolder&) {
+                                       f.FailNth(FailingFileOps::Pwrite, 1, EIO);
+                                     },
+                                     {"Cid", "Ann", "Bea"},
+                                     false},
+                      FailedSaveCase{"NewContactWrittenButNotSynced",
+                                     3,
+                                     [](FailingFileOps& f, const ProgramFolder&) {
+                                       f.FailNth(FailingFileOps::Fsync, 1, EIO);
+                                     },
+                                     {"Cid", "Ann", "Bea", "Eva"},
+                                     false},
+                      // The old bytes go back: a contact is never half one and half the other.
+                      FailedSaveCase{"ChangedContactNotSynced",
+                                     1,
+                                     [](FailingFileOps& f, const ProgramFolder&) {
+                                       f.FailNth(FailingFileOps::Fsync, 1, EIO);
+                                     },
+                                     {"Cid", "Ann", "Bea"},
+                                     false},
+                      FailedSaveCase{"FileUnreadableAfterwards",
+                                     3,
+                                     [](FailingFileOps& f, const ProgramFolder& folder) {
+                                       f.FailNth(FailingFileOps::Pwrite, 1, EIO);
+                                       f.FailOpening(folder.DataPath(), 1, EACCES);
+                                     },
+                                     {"Cid", "Ann", "Bea"},
+                                     true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+struct PlaceCase {
+  const char* name;
+  Names book;  // as the lines were read back
+  ContactBook::EditorPlace before;
+  ContactBook::PlaceAfterFailure after;
+  friend void PrintTo(const PlaceCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class PlaceAfterFailedSaveTest : public ContactBookTest,
+                                 public ::testing::WithParamInterface<PlaceCase> {};
+
+TEST_P(PlaceAfterFailedSaveTest, TheEditorKeepsItsContactAndTheListASelection) {
+  const PlaceCase& c = GetParam();
+  OpenBook(c.book);
+  const ContactBook::PlaceAfterFailure after = book.PlaceAfterFailedSave(c.before);
+  EXPECT_EQ(after.position, c.after.position);
+  EXPECT_EQ(after.editorRecord, c.after.editorRecord);
+  EXPECT_EQ(after.selectRow, c.after.selectRow);
+}
+
+// Sorted, {"Cid", "Ann", "Bea"} lists Ann (record 1), Bea (2), Cid (0).
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PlaceAfterFailedSaveTest,
+    ::testing::Values(
+        PlaceCase{"NewContactStaysNew", {"Cid", "Ann", "Bea"}, {3, true, -1, 2}, {3, -1, 1}},
+        // The record landed but was not confirmed: the next save appends after it.
+        PlaceCase{"NewContactWhoseRecordLandedIsNewAgain",
+                  {"Cid", "Ann", "Bea", "Eva"},
+                  {3, true, -1, 2},
+                  {4, -1, 1}},
+        PlaceCase{"ChangedContactKeepsItsLineSelected",
+                  {"Cid", "Ann", "Bea"},
+                  {0, false, 0, 1},
+                  {0, 0, 2}},
+        PlaceCase{
+            "ChangedContactTheFileNoLongerHolds", {"Cid", "Ann"}, {2, false, 2, 2}, {2, -1, 0}},
+        PlaceCase{"EditorKeepsAContactTheFileStillHolds",
+                  {"Cid", "Ann", "Bea"},
+                  {5, false, 1, 1},
+                  {3, 1, 0}},
+        PlaceCase{"NothingSelectedSelectsTheFirstLine",
+                  {"Cid", "Ann", "Bea"},
+                  {3, true, -1, -1},
+                  {3, -1, 0}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+struct DeleteCase {
+  const char* name;
+  Names book;
+  int record;
+  Lines lines;
+  friend void PrintTo(const DeleteCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class BookDeleteTest : public ContactBookTest, public ::testing::WithParamInterface<DeleteCase> {};
+
+TEST_P(BookDeleteTest, TheRestStartOverRenumberedAndInOrder) {
+  const DeleteCase& c = GetParam();
+  OpenBook(c.book);
+  book.Delete(c.record, current);
+  ASSERT_EQ(startOvers.size(), 1u);
+  EXPECT_TRUE(startOvers[0].hadLinesBefore) << "the earlier lines are handed on";
+  EXPECT_EQ(startOvers[0].removed, c.record);
+  EXPECT_EQ(startOvers[0].linesLeft, 0);
+  EXPECT_EQ(ListLines(), c.lines);
+  ExpectLinesMatchTheFile();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, BookDeleteTest,
+    ::testing::Values(DeleteCase{"First", {"Cid", "Ann", "Bea"}, 0, {{"Ann", 0}, {"Bea", 1}}},
+                      DeleteCase{"Middle", {"Cid", "Ann", "Bea"}, 1, {{"Bea", 1}, {"Cid", 0}}},
+                      DeleteCase{"Last", {"Cid", "Ann", "Bea"}, 2, {{"Ann", 1}, {"Cid", 0}}},
+                      DeleteCase{"OnlyContact", {"Ann"}, 0, {}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+enum class Rewrite { Delete, Sort, Erase };
+enum class Thrown { Nothing, Error, Unconfirmed };
+
+struct RewriteCase {
+  const char* name;
+  Rewrite rewrite;
+  std::function<void(FailingFileOps&)> fault;
+  Thrown thrown;
+  std::size_t startOvers;
+  std::optional<Names> onDisk;  // none: no data file
+  friend void PrintTo(const RewriteCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class BookRewriteTest : public ContactBookTest, public ::testing::WithParamInterface<RewriteCase> {
+ protected:
+  Thrown Run(Rewrite rewrite) {
+    try {
+      if (rewrite == Rewrite::Delete) book.Delete(1, current);
+      if (rewrite == Rewrite::Sort) book.SortByName(current);
+      if (rewrite == Rewrite::Erase) book.Erase();
+    } catch (const UnconfirmedError&) {
+      return Thrown::Unconfirmed;
+    } catch (const AppError&) {
+      return Thrown::Error;
+    }
+    return Thrown::Nothing;
+  }
+};
+
+TEST_P(BookRewriteTest, TheListFollowsWhateverTheFileHoldsBeforeTheErrorGoesOn) {
+  const RewriteCase& c = GetParam();
+  OpenBook({"Cid", "Ann", "Bea"});
+  if (c.fault) c.fault(files);
+  EXPECT_EQ(Run(c.rewrite), c.thrown);
+  EXPECT_EQ(startOvers.size(), c.startOvers);
+  if (!c.onDisk) {
+    EXPECT_FALSE(Exists(folder.Data()));
+    return;
+  }
+  EXPECT_EQ(NamesOnDisk(), *c.onDisk);
+  ExpectLinesMatchTheFile();
+  EXPECT_TRUE(book.File().IsOpen()) << "open again for the next command";
+}
+
+const auto kBackupSync = [](FailingFileOps& f) { f.FailNth(FailingFileOps::Fsync, 1, EIO); };
+const auto kFolderSyncs = [](FailingFileOps& f) { f.FailFolderSyncs(EIO); };
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, BookRewriteTest,
+    ::testing::Values(
+        RewriteCase{"Delete", Rewrite::Delete, nullptr, Thrown::Nothing, 1, Names{"Cid", "Bea"}},
+        RewriteCase{"DeleteFailedBeforeTheRename", Rewrite::Delete, kBackupSync, Thrown::Error, 1,
+                    Names{"Cid", "Ann", "Bea"}},
+        RewriteCase{"DeleteMadeButUnconfirmed", Rewrite::Delete, kFolderSyncs, Thrown::Unconfirmed,
+                    1, Names{"Cid", "Bea"}},
+        RewriteCase{"Sort", Rewrite::Sort, nullptr, Thrown::Nothing, 1, Names{"Ann", "Bea", "Cid"}},
+        RewriteCase{"SortFailedBeforeTheRename", Rewrite::Sort, kBackupSync, Thrown::Error, 1,
+                    Names{"Cid", "Ann", "Bea"}},
+        RewriteCase{"SortMadeButUnconfirmed", Rewrite::Sort, kFolderSyncs, Thrown::Unconfirmed, 1,
+                    Names{"Ann", "Bea", "Cid"}},
+        // The owner ends the program after an erase: there is nothing to list.
+        RewriteCase{"Erase", Rewrite::Erase, nullptr, Thrown::Nothing, 0, std::nullopt},
+        RewriteCase{"EraseFailed", Rewrite::Erase,
+                    [](FailingFileOps& f) { f.FailNth(FailingFileOps::Unlink, 2, EACCES); },
+                    Thrown::Error, 1, Names{"Cid", "Ann", "Bea"}},
+        RewriteCase{"EraseMadeButUnconfirmed", Rewrite::Erase, kFolderSyncs, Thrown::Unconfirmed, 0,
+                    std::nullopt}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ContactBookTest, AStartOverThatFailsAfterAFailedRewriteIsToldWithIt) {
+  OpenBook({"Cid", "Ann", "Bea"});
+  files.FailNth(FailingFileOps::Fsync, 1, EIO);
+  startOverFails = true;
+  try {
+    book.Delete(1, current);
+    ADD_FAILURE() << "the delete went through";
+  } catch (const UnconfirmedError&) {
+    ADD_FAILURE() << "the delete failed before anything changed";
+  } catch (const AppError& error) {
+    const QStringList parts = error.Description().split(QStringLiteral(".\n"));
+    ASSERT_EQ(parts.size(), 2) << error.Description().toStdString();
+    EXPECT_FALSE(parts[0].isEmpty());
+    EXPECT_EQ(parts[1], QStringLiteral("The list was not read"));
+  }
+  EXPECT_EQ(startOvers.size(), 1u);
+}
+
+}  // namespace
