@@ -25,7 +25,7 @@ using namespace exchangetest;
 class ImportLimits : public ::testing::Test {
  protected:
   void SetUp() override {
-    folder.Write({Record({.name = "Kept"})});
+    folder.WriteRecords({Record({.name = "Kept"})});
     before = ReadAll(folder.Data());
   }
 
@@ -38,7 +38,7 @@ class ImportLimits : public ::testing::Test {
     EXPECT_EQ(ReadAll(folder.Data()), before);
   }
 
-  BookFolder folder;
+  ProgramFolder folder;
   QByteArray before;
 };
 
