@@ -86,6 +86,29 @@ TEST_F(SearchFileTest, FindsTheTextInAnyFieldWithTheLettersCaseIgnored) {
   }
 }
 
+// Every other field empty, so that only the name can hold the text.
+TEST_F(SearchFileTest, OnlyTheLettersAToZHaveACase) {
+  const struct {
+    const char* name;
+    std::string text;
+    bool found;
+  } cases[] = {
+      {"Maria SILVA", "silva", true},
+      {"maria silva", "SILVA", true},
+      {"Ana", "", true},
+      {"", "", true},
+      {"", "a", false},
+      {"An", "Ana", false},
+      {"\xC9mile", "\xE9mile", false},
+      {"\xC9mile", "\xC9MILE", true},
+      {"r. das flores 12", "S 1", true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.name) + " / " + c.text);
+    EXPECT_EQ(Find({{c.name, "", ""}}, c.text), c.found ? std::vector<int>{0} : std::vector<int>{});
+  }
+}
+
 TEST_F(SearchFileTest, TwoContactsWithTheSameNameAndPhoneAreBothFound) {
   EXPECT_EQ(Find({{"Ann", "1", "          "}, {"Ann", "1", "          "}}, "ann"),
             (std::vector<int>{0, 1}));
