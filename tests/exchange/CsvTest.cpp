@@ -94,6 +94,10 @@ TEST(CsvImport, TheColumnsOfOurOwnAndTheCommonMailProgramsAreFoundByName) {
        "  FULL NAME \tE-Mail\tcell phone\n"
        "Eva\teva@example.org\t96 1\n",
        {"Eva", "", "", "", "", "96 1", "", "eva@example.org", ""}},
+      {"a header holding semicolons and a tab is split at the semicolons",
+       "Nome;\tTelefone;Correio\r\n"
+       "Ana;21 1;ana@example.pt\r\n",
+       {"Ana", "", "", "21 1", "", "", "", "ana@example.pt", ""}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
