@@ -109,4 +109,6 @@ void WriteWholeFile(const QString& path, const QByteArray& bytes) {
     throw std::runtime_error("cannot write " + path.toStdString());
 }
 
-bool Exists(const QString& path) { return QFileInfo(path).exists() || QFileInfo(path).isSymLink(); }
+bool EntryExists(const QString& path) {
+  return QFileInfo(path).exists() || QFileInfo(path).isSymLink();
+}

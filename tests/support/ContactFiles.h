@@ -58,4 +58,4 @@ std::optional<QByteArray> ReadBytes(const QString& path);
 QByteArray ReadWholeFile(const QString& path);
 void WriteWholeFile(const QString& path, const QByteArray& bytes);
 // A link counts, even one that points nowhere.
-bool Exists(const QString& path);
+bool EntryExists(const QString& path);
