@@ -24,6 +24,18 @@
 
 namespace {
 
+// The match as its definition says it, a byte at a time: the search folds a
+// whole record at once and must agree with it. An empty needle occurs
+// everywhere.
+bool ContainsFolded(std::string_view haystack, std::string_view needle) {
+  if (needle.empty()) return true;
+  const auto same = [](char x, char y) {
+    return FoldDown(static_cast<unsigned char>(x)) == FoldDown(static_cast<unsigned char>(y));
+  };
+  return std::search(haystack.begin(), haystack.end(), needle.begin(), needle.end(), same) !=
+         haystack.end();
+}
+
 std::string Flipped(std::string_view s) {
   std::string out(s);
   for (char& c : out) {

@@ -12,12 +12,3 @@ int CompareNames(std::string_view a, std::string_view b) {
   if (a.size() == b.size()) return 0;
   return a.size() < b.size() ? -1 : 1;
 }
-
-bool ContainsFolded(std::string_view haystack, std::string_view needle) {
-  if (needle.empty()) return true;
-  const auto same = [](char x, char y) {
-    return FoldDown(static_cast<unsigned char>(x)) == FoldDown(static_cast<unsigned char>(y));
-  };
-  return std::search(haystack.begin(), haystack.end(), needle.begin(), needle.end(), same) !=
-         haystack.end();
-}

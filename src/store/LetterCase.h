@@ -16,7 +16,3 @@ inline unsigned char FoldDown(unsigned char byte) {
 // The name order: both folded to capitals and compared as unsigned bytes;
 // the first difference decides, and a prefix comes first. <0, 0 or >0.
 int CompareNames(std::string_view a, std::string_view b);
-
-// Whether `needle` occurs in `haystack`, both folded. An empty needle occurs
-// everywhere.
-bool ContainsFolded(std::string_view haystack, std::string_view needle);

@@ -71,7 +71,7 @@ class CommandLine : public ::testing::Test {
     return run;
   }
 
-  BookFolder home;
+  ProgramFolder home;
   QTemporaryDir work;
   QTemporaryDir runtime;
 };
@@ -88,7 +88,7 @@ TEST_F(CommandLine, HelpNamesEveryOptionAndTheExitStatuses) {
 }
 
 TEST_F(CommandLine, EachExportWritesItsFileBesideTheBookAndReportsOnTheStandardOutput) {
-  home.Write({Record({.name = "Ana", .birthday = "15/03/1970"}), Record({.name = "Rui"})});
+  home.WriteRecords({Record({.name = "Ana", .birthday = "15/03/1970"}), Record({.name = "Rui"})});
   struct Case {
     const char* option;
     const char* file;
@@ -115,7 +115,7 @@ TEST_F(CommandLine, EachExportWritesItsFileBesideTheBookAndReportsOnTheStandardO
 }
 
 TEST_F(CommandLine, AnExportToTheStandardOutputWritesOnlyTheExportThere) {
-  home.Write({Record({.name = "Ana", .birthday = "15/03/1970"})});
+  home.WriteRecords({Record({.name = "Ana", .birthday = "15/03/1970"})});
   struct Case {
     const char* option;
     const char* file;
@@ -150,7 +150,7 @@ std::set<std::string> NamesIn(const QByteArray& folder) {
 }
 
 TEST_F(CommandLine, AFileNameThatIsNotUtf8ReachesTheFileSystemByteForByte) {
-  home.Write({Record({.name = "Ana"})});
+  home.WriteRecords({Record({.name = "Ana"})});
   const QByteArray workBytes = QFile::encodeName(work.path());
   const std::string input = "in\xE9.csv";
   const int fd =
@@ -175,7 +175,7 @@ TEST_F(CommandLine, AFileNameThatIsNotUtf8ReachesTheFileSystemByteForByte) {
 }
 
 TEST_F(CommandLine, AnImportAddsTheContactsAndExitsOneWhenSomeWereChangedOrRejected) {
-  home.Write({Record({.name = "Old"})});
+  home.WriteRecords({Record({.name = "Old"})});
   const QString clean = work.filePath(QStringLiteral("clean.csv"));
   WriteAll(clean, "Name,Birthday\r\nAna,15/03/1970\r\n");
   ProgramRun run = Kadrel({QStringLiteral("--import"), clean});
@@ -198,7 +198,7 @@ TEST_F(CommandLine, AnImportAddsTheContactsAndExitsOneWhenSomeWereChangedOrRejec
 }
 
 TEST_F(CommandLine, WhileTheWindowRunsAnImportIsRefusedButAnExportStillReads) {
-  home.Write({Record({.name = "Ana"})});
+  home.WriteRecords({Record({.name = "Ana"})});
   const QByteArray before = ReadAll(home.Data());
   SingleInstance window(QStringLiteral("MyKadrel"), runtime.path());
   ASSERT_TRUE(window.Acquire());

@@ -326,8 +326,8 @@ TEST(CsvColumns, AColumnNoFieldTakesIsNamedOnceWithTheContactsThatHoldAValue) {
 
   // Through the import, the report says it once for the file and the exit
   // status says it too.
-  BookFolder folder;
-  folder.Write({});
+  ProgramFolder folder;
+  folder.WriteRecords({});
   const QString file = folder.File(QStringLiteral("outlook.csv"));
   WriteAll(file, QByteArray::fromStdString(text));
   const ExchangeResult result = ImportBook(file, folder.Dir(), DayFirst());
@@ -350,8 +350,8 @@ TEST(CsvColumns, AColumnNoFieldTakesIsNamedOnceWithTheContactsThatHoldAValue) {
 }
 
 TEST(CsvColumns, AFileWhoseColumnsAllGoSomewhereIsImportedWithoutANote) {
-  BookFolder folder;
-  folder.Write({});
+  ProgramFolder folder;
+  folder.WriteRecords({});
   const QString file = folder.File(QStringLiteral("thunderbird.csv"));
   WriteAll(file, QByteArray::fromStdString(
                      CsvHeaderRow(kThunderbirdHeader) +

@@ -14,12 +14,12 @@ using namespace exchangetest;
 TEST(CsvExport, AHeaderRowThenOneRowPerContactQuotedOnlyWhereItMustBe) {
   CsvWriter writer(DayFirst());
   const std::string text = WriteAll(writer, {Record({.name = "Silva, Ana",
+                                                     .phone = "21 1",
+                                                     .birthday = "15/03/1970",
                                                      .address = "Rua \"Nova\" 1",
                                                      .city = "Lisboa",
-                                                     .phone = "21 1",
                                                      .fax = "21 2",
                                                      .mobile = "91 3",
-                                                     .birthday = "15/03/1970",
                                                      .email = "ana@example.org",
                                                      .notes = "one\r\ntwo"}),
                                              Record({.name = "Zo\xEB", .birthday = "15/03"}),
@@ -94,6 +94,10 @@ TEST(CsvImport, TheColumnsOfOurOwnAndTheCommonMailProgramsAreFoundByName) {
        "  FULL NAME \tE-Mail\tcell phone\n"
        "Eva\teva@example.org\t96 1\n",
        {"Eva", "", "", "", "", "96 1", "", "eva@example.org", ""}},
+      {"a header holding semicolons and a tab is split at the semicolons",
+       "Nome;\tTelefone;Correio\r\n"
+       "Ana;21 1;ana@example.pt\r\n",
+       {"Ana", "", "", "21 1", "", "", "", "ana@example.pt", ""}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -229,7 +233,7 @@ TEST(CsvImport, PythonsCsvModuleReadsTheSameFieldsFromEachLineEnd) {
   for (const char* eol : {"\n", "\r\n", "\r"}) {
     SCOPED_TRACE(testing::PrintToString(std::string(eol)));
     const std::string text = WithLineEnds(lf, eol);
-    BookFolder folder;
+    ProgramFolder folder;
     const QString file = folder.File(QStringLiteral("in.csv"));
     WriteAll(file, QByteArray::fromStdString(text));
     const QList<QVariant> rows =

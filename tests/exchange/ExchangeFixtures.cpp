@@ -1,26 +1,11 @@
 #include "ExchangeFixtures.h"
 
-#include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QStandardPaths>
 #include <stdexcept>
 
 namespace exchangetest {
-
-TContactRecord Record(const Fields& f) {
-  TContactRecord r;
-  r.Name.assign(f.name);
-  r.Address.assign(f.address);
-  r.City.assign(f.city);
-  r.Phone.assign(f.phone);
-  r.Fax.assign(f.fax);
-  r.Mobile.assign(f.mobile);
-  r.Birthday.assign(f.birthday);
-  r.Email.assign(f.email);
-  r.Notes.assign(f.notes);
-  return r;
-}
 
 ExchangeSettings DayFirst() {
   return {{QStringLiteral("dd/MM/yyyy"), QLatin1Char('/')},
@@ -34,32 +19,6 @@ ExchangeSettings MonthFirst() {
   return settings;
 }
 
-BookFolder::BookFolder() {
-  if (!temp_.isValid()) throw std::runtime_error("no temporary folder");
-  dir_ = QDir(temp_.path()).absolutePath() + QLatin1Char('/');
-}
-
-void BookFolder::Write(const std::vector<TContactRecord>& records) const {
-  WriteAll(Data(), BookBytes(records));
-}
-
-std::vector<TContactRecord> BookFolder::Records() const {
-  const QByteArray bytes = ReadAll(Data());
-  std::vector<TContactRecord> records;
-  const auto* in = reinterpret_cast<const std::uint8_t*>(bytes.constData());
-  for (qsizetype at = 0; at + static_cast<qsizetype>(kRecordSize) <= bytes.size();
-       at += static_cast<qsizetype>(kRecordSize))
-    records.push_back(DecodeRecord(in + at));
-  return records;
-}
-
-QByteArray BookBytes(const std::vector<TContactRecord>& records) {
-  QByteArray bytes(static_cast<qsizetype>(records.size() * kRecordSize), '\0');
-  auto* out = reinterpret_cast<std::uint8_t*>(bytes.data());
-  for (std::size_t i = 0; i < records.size(); ++i) EncodeRecord(records[i], out + i * kRecordSize);
-  return bytes;
-}
-
 QByteArray ReadAll(const QString& path) {
   QFile file(path);
   if (!file.open(QIODevice::ReadOnly))
@@ -67,11 +26,7 @@ QByteArray ReadAll(const QString& path) {
   return file.readAll();
 }
 
-void WriteAll(const QString& path, const QByteArray& bytes) {
-  QFile file(path);
-  if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size())
-    throw std::runtime_error("cannot write " + path.toStdString());
-}
+void WriteAll(const QString& path, const QByteArray& bytes) { WriteWholeFile(path, bytes); }
 
 QList<QByteArray> CrLfLines(const QByteArray& text) {
   QList<QByteArray> lines = text.split('\n');

@@ -35,7 +35,7 @@ struct stat StatusOf(const QString& path) {
 }
 
 // Everything in the folder but the book: an export leaves nothing behind.
-QStringList Leftovers(const BookFolder& folder) {
+QStringList Leftovers(const ProgramFolder& folder) {
   QStringList entries =
       QDir(folder.Dir())
           .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
@@ -49,7 +49,7 @@ class ExportTarget : public ::testing::Test {
     std::vector<TContactRecord> records;
     for (int i = 0; i < 200; ++i)
       records.push_back(Record({.name = "Contact " + std::to_string(i), .phone = "21 123 4567"}));
-    folder.Write(records);
+    folder.WriteRecords(records);
   }
 
   ExchangeResult Export(const QString& path, FileOps& ops = SystemFileOps()) {
@@ -66,7 +66,7 @@ class ExportTarget : public ::testing::Test {
         << result.report.toStdString();
   }
 
-  BookFolder folder;
+  ProgramFolder folder;
 };
 
 TEST_F(ExportTarget, ANewExportIsItsUsersAloneAndAReplacedOneKeepsItsMode) {
@@ -245,7 +245,7 @@ TEST_F(ExportTarget, AFullDeviceFailsWithNoSpaceLeftAndStaysTheDevice) {
 }
 
 TEST_F(ExportTarget, ACalendarWithoutABirthdayIsRefusedAndTheEarlierOneStays) {
-  folder.Write({Record({.name = "Ana"}), Record({.name = "Rui", .birthday = "31/02/1970"})});
+  folder.WriteRecords({Record({.name = "Ana"}), Record({.name = "Rui", .birthday = "31/02/1970"})});
   const QString earlier = folder.File(QStringLiteral("birthdays.ics"));
   WriteAll(earlier, kEarlier);
   const ExchangeResult result =

@@ -33,7 +33,7 @@ std::string Repeated(const std::string& piece, std::size_t times) {
 class ImportLimits : public ::testing::Test {
  protected:
   void SetUp() override {
-    folder.Write({Record({.name = "Kept"})});
+    folder.WriteRecords({Record({.name = "Kept"})});
     before = ReadAll(folder.Data());
   }
 
@@ -46,7 +46,7 @@ class ImportLimits : public ::testing::Test {
     EXPECT_EQ(ReadAll(folder.Data()), before);
   }
 
-  BookFolder folder;
+  ProgramFolder folder;
   QByteArray before;
 };
 

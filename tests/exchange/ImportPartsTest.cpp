@@ -248,8 +248,8 @@ TEST(ImportParts, ALargeFileIsReadAndCheckedInPartsAsAWhole) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    BookFolder book;
-    book.Write({});
+    ProgramFolder book;
+    book.WriteRecords({});
     const QString file = book.File(QStringLiteral("large.vcf"));
     WriteAll(file, QByteArray::fromStdString(c.file));
     const ExchangeResult result = ImportBook(file, book.Dir(), DayFirst());

@@ -16,12 +16,12 @@ using namespace exchangetest;
 const std::vector<TContactRecord>& Book() {
   static const std::vector<TContactRecord> book{
       Record({.name = "Silva, Ana; \"Dr.\"",
+              .phone = "21 123 4567",
+              .birthday = "15/03/1970",
               .address = "Rua do Ouro 12, 2\xBA",
               .city = "Lisboa",
-              .phone = "21 123 4567",
               .fax = "21 123 4568",
               .mobile = "912 345 678",
-              .birthday = "15/03/1970",
               .email = "ana@example.org",
               .notes = "line one\r\nback\\slash, \x80 and " + std::string(20, '\xE9')}),
       Record({.name = "Leap Day", .birthday = "29/02/1972"}),
@@ -30,8 +30,8 @@ const std::vector<TContactRecord>& Book() {
   return book;
 }
 
-QString Exported(ExportFormat format, const BookFolder& folder, const QString& name) {
-  folder.Write(Book());
+QString Exported(ExportFormat format, const ProgramFolder& folder, const QString& name) {
+  folder.WriteRecords(Book());
   const QString file = folder.File(name);
   const ExchangeResult result = ExportBook(format, file, folder.Dir(), DayFirst());
   if (result.status != ExchangeStatus::Done) ADD_FAILURE() << result.report.toStdString();
@@ -47,7 +47,7 @@ QString U(const char* utf8) { return QString::fromUtf8(utf8); }
 TEST(IndependentReaders, PythonsCsvModuleReadsTheExportRowForRow) {
   const QString python = Python();
   if (python.isEmpty()) GTEST_SKIP() << "python3 is not installed (scripts/install-deps.sh)";
-  BookFolder folder;
+  ProgramFolder folder;
   const QString file = Exported(ExportFormat::Csv, folder, QStringLiteral("book.csv"));
   const QString script = QStringLiteral(
       "import csv, json, sys\n"
@@ -78,7 +78,7 @@ TEST(IndependentReaders, VobjectReadsEveryCardWithItsTypedNumbers) {
   const QString python = PythonWithVobject();
   if (python.isEmpty())
     GTEST_SKIP() << "python3-vobject is not installed (scripts/install-deps.sh installs it)";
-  BookFolder folder;
+  ProgramFolder folder;
   const QString file = Exported(ExportFormat::VCard, folder, QStringLiteral("book.vcf"));
   const QString script = QStringLiteral(
       "import json, sys, vobject\n"
@@ -137,7 +137,7 @@ TEST(IndependentReaders, VobjectSeesEachBirthdayEveryYearAndTheLeapDayAtFebruary
   const QString python = PythonWithVobject();
   if (python.isEmpty())
     GTEST_SKIP() << "python3-vobject is not installed (scripts/install-deps.sh installs it)";
-  BookFolder folder;
+  ProgramFolder folder;
   const QString file = Exported(ExportFormat::Birthdays, folder, QStringLiteral("birthdays.ics"));
   const QString script = QStringLiteral(
       "import datetime, json, sys, vobject\n"
@@ -187,9 +187,9 @@ const char* const kEventDays[][2] = {
 };
 
 TEST(IndependentReaders, BothCalendarReadersTakeTheFirstAndTheLastDayAsOneDayEach) {
-  BookFolder folder;
-  folder.Write({Record({.name = "First", .birthday = "01/01/0001"}),
-                Record({.name = "Last", .birthday = "31/12/9999"})});
+  ProgramFolder folder;
+  folder.WriteRecords({Record({.name = "First", .birthday = "01/01/0001"}),
+                       Record({.name = "Last", .birthday = "31/12/9999"})});
   const QString file = folder.File(QStringLiteral("birthdays.ics"));
   ASSERT_EQ(ExportBook(ExportFormat::Birthdays, file, folder.Dir(), DayFirst()).status,
             ExchangeStatus::Done);

@@ -22,21 +22,21 @@ std::vector<TContactRecord> Awkward() {
   for (std::size_t at = 0; at < everyByte.size(); at += 50) {
     const std::string part = everyByte.substr(at, 50);
     records.push_back(Record({.name = part,
+                              .phone = part.substr(0, 15),
                               .address = part,
                               .city = part.substr(0, 25),
-                              .phone = part.substr(0, 15),
                               .fax = part.substr(15, 15),
                               .mobile = part.substr(30, 15),
                               .email = part.substr(10, 35),
                               .notes = part + "\r\n" + part.substr(0, 8)}));
   }
   records.push_back(Record({.name = std::string(50, '\xFF'),
+                            .phone = std::string(15, '"'),
+                            .birthday = "29/02/2000",
                             .address = std::string(50, ','),
                             .city = std::string(25, ';'),
-                            .phone = std::string(15, '"'),
                             .fax = std::string(15, '\\'),
                             .mobile = "+351 912 345 67",
-                            .birthday = "29/02/2000",
                             .email = std::string(35, '\x80'),
                             .notes = "\r\n\r\n" + std::string(56, '\x9C')}));
   records.push_back(Record({.name = "  blanks stay  ", .birthday = "15/03/1970", .notes = " "}));
@@ -48,8 +48,8 @@ std::vector<TContactRecord> Awkward() {
 
 class ExchangeRoundTrip : public ::testing::TestWithParam<ExportFormat> {
  protected:
-  BookFolder from;
-  BookFolder to;
+  ProgramFolder from;
+  ProgramFolder to;
 };
 
 TEST_P(ExchangeRoundTrip, TheExportReadBackGivesTheSameRecordsByteForByte) {
@@ -64,8 +64,8 @@ TEST_P(ExchangeRoundTrip, TheExportReadBackGivesTheSameRecordsByteForByte) {
         if (r.Birthday.value() == "31/12/9999") r.Birthday.assign("12-31-9999");
       }
     }
-    from.Write(records);
-    to.Write({});
+    from.WriteRecords(records);
+    to.WriteRecords({});
     const QString file = from.File(QStringLiteral("book.out"));
     const ExchangeResult exported = ExportBook(GetParam(), file, from.Dir(), settings);
     EXPECT_EQ(exported.status, ExchangeStatus::Done) << exported.report.toStdString();
@@ -74,7 +74,7 @@ TEST_P(ExchangeRoundTrip, TheExportReadBackGivesTheSameRecordsByteForByte) {
     const ExchangeResult imported = ImportBook(file, to.Dir(), settings);
     EXPECT_EQ(imported.status, ExchangeStatus::Done) << imported.report.toStdString();
     EXPECT_EQ(imported.written, static_cast<int>(records.size()));
-    EXPECT_EQ(ReadAll(to.Data()), BookBytes(records));
+    EXPECT_EQ(ReadAll(to.Data()), StoredBytes(records));
   }
 }
 
@@ -82,13 +82,13 @@ TEST_P(ExchangeRoundTrip, AnImportAddsAfterTheContactsTheBookHas) {
   const std::vector<TContactRecord> book{Record({.name = "Old"})};
   const std::vector<TContactRecord> added{Record({.name = "Ana", .phone = "21 1"}),
                                           Record({.name = "Rui", .birthday = "15/03/1970"})};
-  from.Write(added);
-  to.Write(book);
+  from.WriteRecords(added);
+  to.WriteRecords(book);
   const QString file = from.File(QStringLiteral("book.out"));
   ASSERT_EQ(ExportBook(GetParam(), file, from.Dir(), DayFirst()).status, ExchangeStatus::Done);
   const ExchangeResult imported = ImportBook(file, to.Dir(), DayFirst());
   EXPECT_EQ(imported.status, ExchangeStatus::Done);
-  EXPECT_EQ(ReadAll(to.Data()), BookBytes(book) + BookBytes(added));
+  EXPECT_EQ(ReadAll(to.Data()), StoredBytes(book) + StoredBytes(added));
   EXPECT_FALSE(QFileInfo::exists(to.File(QStringLiteral("KADREL.BAK"))));
 }
 
@@ -99,8 +99,8 @@ INSTANTIATE_TEST_SUITE_P(Exchange, ExchangeRoundTrip,
                          });
 
 TEST(ExchangeReport, TheImportReportNamesEachChangedOrRejectedContactByItsPlaceAndWhy) {
-  BookFolder book;
-  book.Write({});
+  ProgramFolder book;
+  book.WriteRecords({});
   const QString file = book.File(QStringLiteral("in.vcf"));
   WriteAll(file,
            "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:Ana\r\nEND:VCARD\r\n"
@@ -133,8 +133,8 @@ TEST(ExchangeReport, TheImportReportNamesEachChangedOrRejectedContactByItsPlaceA
 }
 
 TEST(ExchangeReport, AFileInWindows1252IsReadAsSuchAndSaidSo) {
-  BookFolder book;
-  book.Write({});
+  ProgramFolder book;
+  book.WriteRecords({});
   const QString file = book.File(QStringLiteral("old.csv"));
   WriteAll(file, "Name;City\r\nJos\xE9;\x80vora\r\n");
   const ExchangeResult result = ImportBook(file, book.Dir(), DayFirst());
@@ -146,9 +146,9 @@ TEST(ExchangeReport, AFileInWindows1252IsReadAsSuchAndSaidSo) {
 }
 
 TEST(ExchangeReport, AnExportSaysHowManyItWroteAndWhichBirthdaysItCouldNotRead) {
-  BookFolder book;
-  book.Write({Record({.name = "Ana", .birthday = "15/03/1970"}),
-              Record({.name = "Rui", .birthday = "31/02/1970"}), Record({.name = "Eva"})});
+  ProgramFolder book;
+  book.WriteRecords({Record({.name = "Ana", .birthday = "15/03/1970"}),
+                     Record({.name = "Rui", .birthday = "31/02/1970"}), Record({.name = "Eva"})});
   const QString file = book.File(QStringLiteral("birthdays.ics"));
   const ExchangeResult result = ExportBook(ExportFormat::Birthdays, file, book.Dir(), DayFirst());
   EXPECT_EQ(result.status, ExchangeStatus::DoneWithNotes);
@@ -159,9 +159,9 @@ TEST(ExchangeReport, AnExportSaysHowManyItWroteAndWhichBirthdaysItCouldNotRead) 
 }
 
 TEST(ExchangeFailures, NothingIsWrittenWhenTheInputCannotBeReadOrIsNoAddressBook) {
-  BookFolder book;
+  ProgramFolder book;
   const std::vector<TContactRecord> records{Record({.name = "Ana"})};
-  book.Write(records);
+  book.WriteRecords(records);
   struct Case {
     const char* what;
     QByteArray content;  // null: no file at all
@@ -180,13 +180,13 @@ TEST(ExchangeFailures, NothingIsWrittenWhenTheInputCannotBeReadOrIsNoAddressBook
     EXPECT_EQ(result.written, 0);
     EXPECT_TRUE(result.report.contains(QLatin1String(c.reason))) << result.report.toStdString();
     EXPECT_TRUE(result.report.contains(file)) << result.report.toStdString();
-    EXPECT_EQ(ReadAll(book.Data()), BookBytes(records));
+    EXPECT_EQ(ReadAll(book.Data()), StoredBytes(records));
     EXPECT_FALSE(QFileInfo::exists(book.File(QStringLiteral("KADREL.BAK"))));
   }
 }
 
 TEST(ExchangeFailures, AnImportThatRejectsEveryContactLeavesTheBookUntouched) {
-  BookFolder book;
+  ProgramFolder book;
   const QString file = book.File(QStringLiteral("in.csv"));
   WriteAll(file, "Name,Phone\r\n,21 1\r\n");
   const ExchangeResult result = ImportBook(file, book.Dir(), DayFirst());
@@ -196,25 +196,25 @@ TEST(ExchangeFailures, AnImportThatRejectsEveryContactLeavesTheBookUntouched) {
 }
 
 TEST(ExchangeFailures, AnImportIntoABookLeftAsItsBackupRestoresItFirst) {
-  BookFolder book;
+  ProgramFolder book;
   const std::vector<TContactRecord> kept{Record({.name = "Kept"})};
-  WriteAll(book.File(QStringLiteral("KADREL.BAK")), BookBytes(kept));
+  WriteAll(book.File(QStringLiteral("KADREL.BAK")), StoredBytes(kept));
   const QString file = book.File(QStringLiteral("in.csv"));
   WriteAll(file, "Name\r\nNew\r\n");
   ASSERT_EQ(ImportBook(file, book.Dir(), DayFirst()).status, ExchangeStatus::Done);
-  EXPECT_EQ(ReadAll(book.Data()), BookBytes({Record({.name = "Kept"}), Record({.name = "New"})}));
+  EXPECT_EQ(ReadAll(book.Data()), StoredBytes({Record({.name = "Kept"}), Record({.name = "New"})}));
 }
 
 TEST(ExchangeFailures, AnExportThatCannotWriteLeavesAnEarlierFileAndSaysWhy) {
-  BookFolder book;
-  book.Write({Record({.name = "Ana"})});
+  ProgramFolder book;
+  book.WriteRecords({Record({.name = "Ana"})});
   const ExchangeResult nowhere = ExportBook(
       ExportFormat::Csv, book.File(QStringLiteral("no/such/folder.csv")), book.Dir(), DayFirst());
   EXPECT_EQ(nowhere.status, ExchangeStatus::Failed);
   EXPECT_TRUE(nowhere.report.startsWith(QStringLiteral("Cannot write ")))
       << nowhere.report.toStdString();
 
-  BookFolder empty;
+  ProgramFolder empty;
   const QString earlier = book.File(QStringLiteral("earlier.vcf"));
   WriteAll(earlier, "earlier");
   const ExchangeResult noBook = ExportBook(ExportFormat::VCard, earlier, empty.Dir(), DayFirst());
@@ -224,8 +224,8 @@ TEST(ExchangeFailures, AnExportThatCannotWriteLeavesAnEarlierFileAndSaysWhy) {
 }
 
 TEST(ExchangeBook, AWindowsOpenFileIsReadAndLeftForItToReopen) {
-  BookFolder book;
-  book.Write({Record({.name = "Ana"})});
+  ProgramFolder book;
+  book.WriteRecords({Record({.name = "Ana"})});
   TContactFile file(book.Dir());
   file.Rewind();
   const QString out = book.File(QStringLiteral("out.csv"));

@@ -54,12 +54,12 @@ std::vector<std::string> UidsOf(const std::string& text) {
 
 TEST(VCardExport, AContactBecomesOneVersion4CardWithEveryFieldInItsProperty) {
   const std::string text = Export({Record({.name = "Ana Silva",
+                                           .phone = "21 123 4567",
+                                           .birthday = "15/03/1970",
                                            .address = "Rua do Ouro 12",
                                            .city = "Lisboa",
-                                           .phone = "21 123 4567",
                                            .fax = "21 123 4568",
                                            .mobile = "912 345 678",
-                                           .birthday = "15/03/1970",
                                            .email = "ana@example.org",
                                            .notes = "met at work"}),
                                    Record({.name = "Rui"})});
@@ -114,7 +114,7 @@ TEST(VCardExport, EachCardHasAUidOfItsOwnThatTheNextExportGivesItAgain) {
   // The UID goes with the name: other fields may change, and a contact
   // before it of another name may go.
   std::vector<TContactRecord> changed = book;
-  changed[0] = Record({.name = "Ana Silva", .city = "Porto", .birthday = "15/03/1970"});
+  changed[0] = Record({.name = "Ana Silva", .birthday = "15/03/1970", .city = "Porto"});
   changed.erase(changed.begin() + 1);
   const std::vector<std::string> again = UidsOf(Export(changed));
   EXPECT_EQ(again, (std::vector<std::string>{uids[0], uids[2], uids[3], uids[4]}));
@@ -566,9 +566,9 @@ TEST(VCardImport, ALineAPropertyOrACardLargerThanAnyBookHoldsRefusesTheImport) {
 }
 
 TEST(VCardImport, AVCardRefusedIsToldSoInWordsOfVCards) {
-  BookFolder book;
+  ProgramFolder book;
   const std::vector<TContactRecord> before = {Record({.name = "Kept"})};
-  book.Write(before);
+  book.WriteRecords(before);
   const QString file = book.File(QStringLiteral("long.vcf"));
   WriteAll(file, QByteArray::fromStdString("BEGIN:VCARD\rFN:Ana\r" + std::string(2 << 20, 'x')));
   const ExchangeResult result = ImportBook(file, book.Dir(), DayFirst());

@@ -8,9 +8,9 @@
 #include <functional>
 #include <string>
 
-#include "MainWindowFixture.h"
 #include "dialogs/TFormAbout.h"
 #include "settings/dialog/TForm4.h"
+#include "support/MainWindowFixture.h"
 #include "widgets/TIeButtn.h"
 
 namespace {
@@ -26,13 +26,10 @@ void Click(QWidget* widget) {
 
 class AboutAndMailTest : public MainWindowTest {
  protected:
-  TForm1& StartShown(const std::vector<RawContact>& book = {{"Ann", "1", "03/05/1970"}}) {
-    WriteRawFile(DataFile(), book);
-    TForm1& form = Start();
-    form.show();
-    QApplication::setActiveWindow(&form);
+  // On the screen, for the clicks that come as the window system's.
+  TForm1& StartExposed(const std::vector<RawContact>& book = {{"Ann", "1", "03/05/1970"}}) {
+    TForm1& form = StartShown(book);
     EXPECT_TRUE(QTest::qWaitForWindowExposed(&form));
-    boxes.shown.clear();
     return form;
   }
 };
@@ -47,7 +44,7 @@ class AboutCommandTest : public AboutAndMailTest,
                          public ::testing::WithParamInterface<AboutCase> {};
 
 TEST_P(AboutCommandTest, EachCommandOpensTheOneAboutBoxOnceModally) {
-  TForm1& form = StartShown();
+  TForm1& form = StartExposed();
   GetParam().command(form);
   ASSERT_EQ(modal.opened.size(), 1u);
   EXPECT_EQ(modal.opened[0], windows->about.data());
@@ -68,7 +65,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(AboutAndMailTest, TheAboutButtonShowsTheHelpCursor) {
-  EXPECT_EQ(StartShown().IeButtn_about->cursor().shape(), Qt::WhatsThisCursor);
+  EXPECT_EQ(StartExposed().IeButtn_about->cursor().shape(), Qt::WhatsThisCursor);
 }
 
 struct MailCase {
@@ -82,7 +79,7 @@ class MailButtonTest : public AboutAndMailTest, public ::testing::WithParamInter
 
 TEST_P(MailButtonTest, TheMailButtonOpensAMailToTheWholeFieldOrNothing) {
   const MailCase& c = GetParam();
-  TForm1& form = StartShown();
+  TForm1& form = StartExposed();
   form.Button_look->click();
   form.Edit13->setText(c.field);
   Click(form.IeButtn2);
@@ -118,7 +115,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(AboutAndMailTest, TheMailButtonTakesTheTypedTextNotTheStoredOne) {
   RawContact ann{"Ann", "1"};
   ann.email = "old@example.org";
-  TForm1& form = StartShown({ann});
+  TForm1& form = StartExposed({ann});
   form.Button_look->click();
   form.Edit13->clear();
   QTest::keyClicks(form.Edit13, QStringLiteral("new@example.org"));
@@ -165,7 +162,7 @@ QFrame* PanelOf(TForm1& form, PanelShown panel) {
 
 TEST_P(PanelMenuTest, EachItemRunsItsCommandOnEachPanel) {
   const auto& [item, panel] = GetParam();
-  TForm1& form = StartShown({{"Ann", "1", "03/05/1970"}, {"Bob", "2", "07/08/1980"}});
+  TForm1& form = StartExposed({{"Ann", "1", "03/05/1970"}, {"Bob", "2", "07/08/1980"}});
   if (panel == PanelShown::Editor) form.Button_look->click();
   if (panel == PanelShown::Results) form.Button_anivers->click();
   QFrame* shown = PanelOf(form, panel);

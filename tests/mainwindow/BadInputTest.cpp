@@ -6,8 +6,8 @@
 #include <QTest>
 #include <random>
 
-#include "MainWindowFixture.h"
 #include "store/TContactFile.h"
+#include "support/MainWindowFixture.h"
 #include "widgets/TIeButtn.h"
 
 namespace {
@@ -32,13 +32,6 @@ bool HasControlBesidesOneTab(const QString& line) {
 
 class BadInputTest : public MainWindowTest {
  protected:
-  TForm1& StartShown() {
-    TForm1& form = Start();
-    form.show();
-    QApplication::setActiveWindow(&form);
-    return form;
-  }
-
   // Every command that reads the whole book or one contact, as a user
   // would try them on a book that looks wrong: each line clicked, the
   // birthday list, a search, the contact shown, then the program ended.
@@ -63,7 +56,7 @@ TEST_F(BadInputTest, ADataFileOfRandomBytesShowsEveryWholeRecordAndStaysAsItWas)
   WriteWholeFile(DataFile(), bytes);
   TForm1& form = StartShown();
 
-  EXPECT_TRUE(boxes.shown.empty()) << "no notice: the file is there";
+  EXPECT_TRUE(startBoxes.empty()) << "no notice: the file is there";
   ASSERT_EQ(form.ListBox1->Count(), 10000 / 284);
   for (int row = 0; row < form.ListBox1->Count(); ++row)
     EXPECT_FALSE(HasControlBesidesOneTab(ListTexts(*form.ListBox1)[row])) << "line " << row;
@@ -95,7 +88,7 @@ TEST_F(BadInputTest, ARecordCutShortAtTheEndIsLeftOutAndLeftInTheFile) {
   const QByteArray bytes = ReadWholeFile(DataFile());
   TForm1& form = StartShown();
 
-  EXPECT_TRUE(boxes.shown.empty());
+  EXPECT_TRUE(startBoxes.empty());
   EXPECT_EQ(ListTexts(*form.ListBox1), (QStringList{"Ann\t1", "Bob\t2", "Cid\t3"}));
   UseTheBook(form);
   EXPECT_EQ(ListTexts(*form.ListBox2), QStringList{"Ann\t1"}) << "the search found Ann";
@@ -108,10 +101,10 @@ TEST_F(BadInputTest, ADataFileThatCannotBeReadIsReportedAndNeverReplaced) {
   ASSERT_TRUE(QDir().mkdir(DataFile()));
   TForm1& form = StartShown();
 
-  ASSERT_FALSE(boxes.shown.empty());
-  EXPECT_EQ(boxes.shown[0].icon, MsgIcon::Error);
-  EXPECT_TRUE(boxes.shown[0].text.contains(QStringLiteral("Is a directory")))
-      << boxes.shown[0].text.toStdString();
+  ASSERT_FALSE(startBoxes.empty());
+  EXPECT_EQ(startBoxes[0].icon, MsgIcon::Error);
+  EXPECT_TRUE(startBoxes[0].text.contains(QStringLiteral("Is a directory")))
+      << startBoxes[0].text.toStdString();
   EXPECT_EQ(form.ListBox1->Count(), 0);
   UseTheBook(form);
   EXPECT_TRUE(QFileInfo(DataFile()).isDir());
@@ -136,7 +129,7 @@ TEST_P(BadSettingsTest, TheWindowUsesWhatItCanReadAndTheFileStaysAsItWas) {
   WriteSettings(c.file);
   TForm1& form = StartShown();
 
-  EXPECT_TRUE(boxes.shown.empty());
+  EXPECT_TRUE(startBoxes.empty());
   EXPECT_EQ(form.Label1->text(), c.label1);
   EXPECT_EQ(form.MessageTable[MsgNoName], c.noName);
   EXPECT_EQ(form.pos(), c.position);

@@ -2,15 +2,14 @@
 #include <QListWidget>
 #include <QTest>
 
-#include "MainWindowFixture.h"
 #include "birthdays/TForm3.h"
 #include "store/TContactFile.h"
+#include "support/MainWindowFixture.h"
 
 namespace {
 
 class BirthdayPanelTest : public MainWindowTest {
  protected:
-  TForm1& StartShown(const std::vector<RawContact>& book) { return StartShownWith(book); }
   TForm3& Dialog() { return *windows->form3; }
   QStringList DialogLines() {
     QStringList lines;

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "MainWindowFixture.h"
+#include "support/MainWindowFixture.h"
 #include "telephony/TForm2.h"
 #include "widgets/TComboBox97.h"
 
@@ -15,8 +15,6 @@ using Log = std::vector<std::string>;
 
 class DialFromWindowTest : public MainWindowTest {
  protected:
-  TForm1& StartShown(const std::vector<RawContact>& book) { return StartShownWith(book); }
-
   int RowOf(const std::string& name) {
     const QString start = QString::fromStdString(name) + QLatin1Char('\t');
     for (int row = 0; row < Form().ListBox1->Count(); ++row)

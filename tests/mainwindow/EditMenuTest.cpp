@@ -3,17 +3,16 @@
 #include <QMenu>
 #include <QTest>
 
-#include "MainWindowFixture.h"
+#include "support/MainWindowFixture.h"
 #include "widgets/MemoField.h"
 
 namespace {
 
 class EditMenuTest : public MainWindowTest {
  protected:
-  TForm1& StartShown() {
-    TForm1& form = Start();
-    form.show();
-    QApplication::setActiveWindow(&form);
+  // The editor open on a new contact.
+  TForm1& StartEditing() {
+    TForm1& form = StartShown();
     form.Button_addrec->click();
     return form;
   }
@@ -21,7 +20,7 @@ class EditMenuTest : public MainWindowTest {
 };
 
 TEST_F(EditMenuTest, PasteReplacesTheWholeFieldWhateverWasSelected) {
-  TForm1& form = StartShown();
+  TForm1& form = StartEditing();
   form.Edit4->setText(QStringLiteral("Rua Velha 12"));
   form.Edit4->setFocus();
   form.Edit4->setSelection(4, 5);
@@ -31,7 +30,7 @@ TEST_F(EditMenuTest, PasteReplacesTheWholeFieldWhateverWasSelected) {
 }
 
 TEST_F(EditMenuTest, CutCopyAndDeleteWorkOnTheSelection) {
-  TForm1& form = StartShown();
+  TForm1& form = StartEditing();
   form.Edit3->setText(QStringLiteral("Ann Lee"));
   form.Edit3->setFocus();
   form.Edit3->setSelection(0, 3);
@@ -53,7 +52,7 @@ TEST_F(EditMenuTest, CutCopyAndDeleteWorkOnTheSelection) {
 }
 
 TEST_F(EditMenuTest, SelectAllOnlyInASingleLineField) {
-  TForm1& form = StartShown();
+  TForm1& form = StartEditing();
   form.Edit10->setPlainText(QStringLiteral("call after six"));
   form.Edit10->setFocus();
   Choose("PopSelectAll3");
@@ -67,10 +66,7 @@ TEST_F(EditMenuTest, SelectAllOnlyInASingleLineField) {
 }
 
 TEST_F(EditMenuTest, WithTheListFocusedTheItemsDoNothing) {
-  WriteRawFile(DataFile(), {{"Ann", "1"}});
-  TForm1& form = Start();
-  form.show();
-  QApplication::setActiveWindow(&form);
+  TForm1& form = StartShown({{"Ann", "1"}});
   form.ListBox1->setFocus();
   QApplication::clipboard()->setText(QStringLiteral("kept"));
   for (const char* item : {"PopCut3", "PopCopy3", "PopPaste3", "PopDelete3", "PopSelectAll3"})
@@ -80,7 +76,7 @@ TEST_F(EditMenuTest, WithTheListFocusedTheItemsDoNothing) {
 }
 
 TEST_F(EditMenuTest, ARightClickedFieldIsTheOneTheItemsActOn) {
-  TForm1& form = StartShown();
+  TForm1& form = StartEditing();
   form.Edit3->setText(QStringLiteral("Ann"));
   form.Edit4->setText(QStringLiteral("Rua 1"));
   form.Edit3->setFocus();
@@ -93,7 +89,7 @@ TEST_F(EditMenuTest, ARightClickedFieldIsTheOneTheItemsActOn) {
 }
 
 TEST_F(EditMenuTest, EveryItemIsEnabledAndTheNotesHaveNoSuchMenu) {
-  TForm1& form = StartShown();
+  TForm1& form = StartEditing();
   for (QAction* item : form.PopupMenu3->actions()) EXPECT_TRUE(item->isEnabled());
   for (QLineEdit* field : {form.Edit1, form.Edit3, form.Edit9, form.Edit13})
     EXPECT_EQ(field->contextMenuPolicy(), Qt::CustomContextMenu);

@@ -5,7 +5,7 @@
 #include <QTest>
 #include <functional>
 
-#include "MainWindowFixture.h"
+#include "support/MainWindowFixture.h"
 #include "widgets/MemoField.h"
 #include "widgets/TIeButtn.h"
 
@@ -23,8 +23,6 @@ const std::vector<RawContact> kBook{{"Bea", "1", "02/03/1980"},
 
 class EditorKeysTest : public MainWindowTest {
  protected:
-  TForm1& StartShown() { return StartShownWith(kBook); }
-
   // The contact of that name selected in the list.
   void Select(const QString& name) {
     for (int row = 0; row < Form().ListBox1->Count(); ++row)
@@ -138,7 +136,7 @@ TEST_F(EditorKeysTest, EnterAsksOnlyWhenTheEditorHoldsUnsavedChanges) {
   for (const UnsavedCase& c : cases) {
     SCOPED_TRACE(c.name);
     windows.reset();
-    TForm1& form = StartShown();
+    TForm1& form = StartShown(kBook);
     f = &form;
     c.before();
     boxes.shown.clear();
@@ -158,7 +156,7 @@ TEST_F(EditorKeysTest, EnterAsksOnlyWhenTheEditorHoldsUnsavedChanges) {
 }
 
 TEST_F(EditorKeysTest, NoToTheQuestionOfEnterLeavesEverythingAsItWas) {
-  TForm1& form = StartShown();
+  TForm1& form = StartShown(kBook);
   form.Button_addrec->click();
   QTest::keyClicks(form.Edit3, QStringLiteral("Cid"));
   form.Edit6->setFocus();
@@ -185,7 +183,7 @@ TEST_F(EditorKeysTest, EnterInTheNotesBreaksTheLineWhateverModifierIsHeld) {
         Qt::KeyboardModifiers(Qt::ControlModifier), Qt::KeyboardModifiers(Qt::KeypadModifier)}) {
     SCOPED_TRACE(static_cast<int>(modifiers));
     windows.reset();
-    TForm1& form = StartShown();
+    TForm1& form = StartShown(kBook);
     // A new contact being typed while another is selected in the list.
     form.Button_addrec->click();
     QTest::keyClicks(form.Edit3, QStringLiteral("Cid"));
@@ -202,7 +200,7 @@ TEST_F(EditorKeysTest, EnterInTheNotesBreaksTheLineWhateverModifierIsHeld) {
 }
 
 TEST_F(EditorKeysTest, EscapeAsksBeforeUnsavedChangesGoAndNoKeepsTheProgramRunning) {
-  TForm1& form = StartShown();
+  TForm1& form = StartShown(kBook);
   Show("Bea");
   form.Edit4->setFocus();
   QTest::keyClicks(form.Edit4, QStringLiteral("Rua 1"));
@@ -225,7 +223,7 @@ TEST_F(EditorKeysTest, EscapeAsksBeforeUnsavedChangesGoAndNoKeepsTheProgramRunni
 }
 
 TEST_F(EditorKeysTest, EscapeWithNothingUnsavedEndsAtOnceEvenAfterAnEdit) {
-  TForm1& form = StartShown();
+  TForm1& form = StartShown(kBook);
   Show("Bea");
   form.Edit4->setFocus();
   QTest::keyClicks(form.Edit4, QStringLiteral("x"));
@@ -260,7 +258,7 @@ TEST_F(EditorKeysTest, TheQuestionsComeInTheLanguageSet) {
     SCOPED_TRACE(c.exit);
     windows.reset();
     WriteSettings(QByteArray("[Preferences]\r\nLanguage=") + c.setting + "\r\n");
-    TForm1& form = StartShown();
+    TForm1& form = StartShown(kBook);
     Show("Bea");
     form.Edit4->setFocus();
     QTest::keyClicks(form.Edit4, QStringLiteral("Rua 1"));
@@ -286,7 +284,7 @@ TEST_F(EditorKeysTest, TheKeysDriveOnlyTheListInView) {
   };
   for (const auto& show : shows) {
     windows.reset();
-    TForm1& form = StartShown();
+    TForm1& form = StartShown(kBook);
     form.ListBox1->setFocus();
     show(form);
     QApplication::setActiveWindow(&form);  // back from the month dialog
@@ -306,10 +304,7 @@ TEST_F(EditorKeysTest, TheKeysDriveOnlyTheListInView) {
 }
 
 TEST_F(EditorKeysTest, ShowDetailGivesTheKeysToTheNameWithItsTextSelected) {
-  WriteRawFile(DataFile(), {{"Cid", "3"}, {"Dan", "4"}});
-  TForm1& form = Start();
-  form.show();
-  QApplication::setActiveWindow(&form);
+  TForm1& form = StartShown({{"Cid", "3"}, {"Dan", "4"}});
   for (const char* name : {"Cid", "Dan"}) {  // from the list, then with the editor in view
     SCOPED_TRACE(name);
     Show(QString::fromLatin1(name));
@@ -330,7 +325,7 @@ class UnstorableTest : public EditorKeysTest {
 };
 
 TEST_F(UnstorableTest, CancelKeepsTheEditorAsItWasAndWritesNothing) {
-  TForm1& form = StartShown();
+  TForm1& form = StartShown(kBook);
   form.Button_addrec->click();
   form.Edit3->setText(QString::fromUtf8("Ay\u015Fe"));
   form.Edit7->setText(QStringLiteral("02"));
@@ -352,7 +347,7 @@ TEST_F(UnstorableTest, CancelKeepsTheEditorAsItWasAndWritesNothing) {
 }
 
 TEST_F(UnstorableTest, OkSavesThemAsQuestionMarks) {
-  TForm1& form = StartShown();
+  TForm1& form = StartShown(kBook);
   boxes.answers.push_back(MsgResult::Ok);
   SaveNew(QString::fromUtf8("Ay\u015Fe \u00D6zt\u00FCrk"), QString::fromUtf8("\u011F\u015F\u011F"));
   ASSERT_EQ(boxes.shown.size(), 1u);
@@ -365,7 +360,7 @@ TEST_F(UnstorableTest, OkSavesThemAsQuestionMarks) {
 }
 
 TEST_F(UnstorableTest, WhatWindows1252HoldsIsSavedWithoutAQuestion) {
-  StartShown();
+  StartShown(kBook);
   SaveNew(QString::fromUtf8("Jos\u00E9 \u201Cthe \u20AC\u201D \u0160"));
   EXPECT_TRUE(boxes.shown.empty());
   EXPECT_EQ(NamesOnDisk().size(), 3);
@@ -392,7 +387,7 @@ TEST_F(UnstorableTest, TheQuestionComesInTheLanguageSet) {
     SCOPED_TRACE(c.setting);
     windows.reset();
     WriteSettings(QByteArray("[Preferences]\r\nLanguage=") + c.setting + "\r\n");
-    StartShown();
+    StartShown(kBook);
     boxes.answers.push_back(MsgResult::Cancel);
     SaveNew(QString::fromUtf8("Zo\u0142a"));
     ASSERT_EQ(boxes.shown.size(), 1u);

@@ -5,22 +5,14 @@
 #include <QTest>
 #include <csignal>
 
-#include "MainWindowFixture.h"
 #include "support/FileSizeLimit.h"
+#include "support/MainWindowFixture.h"
 #include "widgets/MemoField.h"
 
 namespace {
 
 class EditorTest : public MainWindowTest {
  protected:
-  TForm1& StartShown() {
-    TForm1& form = Start();
-    form.show();
-    QApplication::setActiveWindow(&form);
-    boxes.shown.clear();
-    return form;
-  }
-
   // Opens an empty editor and types a contact into it, as a user does.
   void TypeNew(const QString& name, const QString& day = {}, const QString& month = {},
                const QString& year = {}) {

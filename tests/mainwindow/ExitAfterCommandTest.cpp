@@ -5,7 +5,7 @@
 #include <QTest>
 #include <functional>
 
-#include "MainWindowFixture.h"
+#include "support/MainWindowFixture.h"
 #include "widgets/TIeButtn.h"
 
 namespace {
@@ -98,7 +98,7 @@ TEST_F(ExitAfterCommandTest, TheExitWorksAfterEveryCommandThatTouchesTheFile) {
   for (const Command& command : commands) {
     SCOPED_TRACE(command.name);
     windows.reset();
-    TForm1& form = StartShownWith(kBook);
+    TForm1& form = StartShown(kBook);
     command.run();
     boxes.shown.clear();
     form.Button_end2->click();

@@ -7,15 +7,15 @@
 #include <QTest>
 #include <cerrno>
 
-#include "MainWindowFixture.h"
 #include "support/FailingFileOps.h"
+#include "support/MainWindowFixture.h"
 
 namespace {
 
 class FailedWriteTest : public MainWindowTest {
  protected:
-  TForm1& StartShown(const std::vector<RawContact>& book) {
-    TForm1& form = StartShownWith(book);
+  TForm1& StartNotingErrors(const std::vector<RawContact>& book) {
+    TForm1& form = StartShown(book);
     // What the window says while the error box is up.
     boxes.onShow = [this](const MessageRequest& request) {
       if (request.icon != MsgIcon::Error) return;
@@ -63,7 +63,7 @@ class FailedWriteTest : public MainWindowTest {
 const std::vector<RawContact> kBook{{"Cid", "3"}, {"Ann", "1"}, {"Bea", "2"}, {"Dan", "4"}};
 
 TEST_F(FailedWriteTest, ADeleteWhoseFolderCannotBeSyncedGoesThroughQuietly) {
-  TForm1& form = StartShown(kBook);
+  TForm1& form = StartNotingErrors(kBook);
   failing.FailFolderSyncs(EINVAL);
   DeleteRow(RowOf("Bea"));
   EXPECT_EQ(boxes.shown.size(), 1u) << "only the question";
@@ -74,7 +74,7 @@ TEST_F(FailedWriteTest, ADeleteWhoseFolderCannotBeSyncedGoesThroughQuietly) {
 }
 
 TEST_F(FailedWriteTest, ADeleteThatWasMadeButNotConfirmedLeavesAListOfTheNewFile) {
-  TForm1& form = StartShown(kBook);
+  TForm1& form = StartNotingErrors(kBook);
   failing.FailFolderSyncs(EIO);
   DeleteRow(RowOf("Bea"));
   ASSERT_EQ(boxes.shown.size(), 2u);
@@ -100,7 +100,7 @@ TEST_F(FailedWriteTest, ADeleteThatWasMadeButNotConfirmedLeavesAListOfTheNewFile
 }
 
 TEST_F(FailedWriteTest, ADeleteThatFailedBeforeTheRenameLeavesTheBookAndAnOpenFile) {
-  TForm1& form = StartShown(kBook);
+  TForm1& form = StartNotingErrors(kBook);
   failing.FailNth(FailingFileOps::Fsync, 1, EIO);  // the backup's own
   DeleteRow(RowOf("Bea"));
   ASSERT_EQ(boxes.shown.size(), 2u);
@@ -118,7 +118,7 @@ TEST_F(FailedWriteTest, ADeleteThatFailedBeforeTheRenameLeavesTheBookAndAnOpenFi
 }
 
 TEST_F(FailedWriteTest, AFailedSaveKeepsTheTypedContactAndTheNextSaveGoesThrough) {
-  TForm1& form = StartShown(kBook);
+  TForm1& form = StartNotingErrors(kBook);
   form.Button_addrec->click();
   QTest::keyClicks(form.Edit3, QStringLiteral("Eva"));
   failing.FailNth(FailingFileOps::Fsync, 1, EIO);  // the record landed, its sync failed
@@ -140,7 +140,7 @@ TEST_F(FailedWriteTest, AFailedSaveKeepsTheTypedContactAndTheNextSaveGoesThrough
 }
 
 TEST_F(FailedWriteTest, AFailedChangeKeepsTheContactInTheEditorAndItsLineSelected) {
-  TForm1& form = StartShown(kBook);
+  TForm1& form = StartNotingErrors(kBook);
   form.ListBox1->SetItemIndex(RowOf("Bea"));
   form.Button_look->click();
   form.Edit3->setText(QStringLiteral("Beatriz"));
@@ -159,7 +159,7 @@ TEST_F(FailedWriteTest, AFailedChangeKeepsTheContactInTheEditorAndItsLineSelecte
 }
 
 TEST_F(FailedWriteTest, AnEraseThatWasMadeButNotConfirmedStillEndsTheProgram) {
-  TForm1& form = StartShown(kBook);
+  TForm1& form = StartNotingErrors(kBook);
   failing.FailFolderSyncs(EIO);
   Erase();
   ASSERT_EQ(boxes.shown.size(), 3u);
@@ -169,7 +169,7 @@ TEST_F(FailedWriteTest, AnEraseThatWasMadeButNotConfirmedStillEndsTheProgram) {
 }
 
 TEST_F(FailedWriteTest, AnEraseThatFailedLeavesTheWindowWithTheBookAndAWorkingExit) {
-  TForm1& form = StartShown(kBook);
+  TForm1& form = StartNotingErrors(kBook);
   failing.FailNth(FailingFileOps::Unlink, 2, EACCES);  // the data file's
   Erase();
   ASSERT_EQ(boxes.shown.size(), 3u);
@@ -200,7 +200,7 @@ namespace {
 // program ends.
 TEST_F(FailedWriteTest, TheExitSavesThePositionWhereFoldersCannotBeSynced) {
   WriteSettings("[Preferences]\r\nFormPosition=Save\r\n");
-  TForm1& form = StartShown(kBook);
+  TForm1& form = StartNotingErrors(kBook);
   failing.FailFolderSyncs(EINVAL);
   form.move(300, 222);
   ExitWorks();
@@ -214,7 +214,7 @@ TEST_F(FailedWriteTest, ATemporarySettingsFileOfAKilledRunIsGoneAtTheNextStart) 
   WriteWholeFile(leftover, "[Preferences]\r\nFormPos");
   const QString unrelated = Dir() + QStringLiteral("notes.tmp");
   WriteWholeFile(unrelated, "mine");
-  StartShown(kBook);
+  StartNotingErrors(kBook);
   EXPECT_FALSE(QFileInfo::exists(leftover));
   EXPECT_TRUE(QFileInfo::exists(unrelated));
   EXPECT_EQ(ReadWholeFile(SettingsFile()), QByteArray("[Preferences]\r\nFormPosition=Save\r\n"));
@@ -227,7 +227,7 @@ namespace {
 // A reload that fails inside a command is that command's failure: the user
 // reads one box that tells both, and the command ends there.
 TEST_F(FailedWriteTest, AReloadFailingAfterAFailedDeleteGivesOneBoxThatTellsBoth) {
-  StartShown(kBook);
+  StartNotingErrors(kBook);
   failing.FailFolderSyncs(EIO);
   // The delete opens the data file once; the reload's opening is the second.
   failing.FailOpening(DataFile().toStdString(), 2, EACCES);

@@ -3,18 +3,15 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 
-#include "MainWindowFixture.h"
 #include "dialogs/ReportWindow.h"
+#include "support/MainWindowFixture.h"
 
 namespace {
 
 class ImportExportTest : public MainWindowTest {
  protected:
   TForm1& StartWith(const std::vector<RawContact>& book) {
-    WriteRawFile(DataFile(), book);
-    TForm1& form = Start();
-    form.show();
-    boxes.shown.clear();
+    TForm1& form = StartShown(book);
     // The report window, read and closed as a user does.
     modal.onExec = [this](QDialog& dialog) {
       auto* report = qobject_cast<ReportWindow*>(&dialog);

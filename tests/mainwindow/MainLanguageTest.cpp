@@ -1,8 +1,8 @@
 #include <QAction>
 #include <QMenu>
 
-#include "MainWindowFixture.h"
 #include "platform/core/TextCodec.h"
+#include "support/MainWindowFixture.h"
 
 namespace {
 

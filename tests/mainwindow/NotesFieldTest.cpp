@@ -3,7 +3,7 @@
 #include <QTextBlock>
 #include <QTextCursor>
 
-#include "MainWindowFixture.h"
+#include "support/MainWindowFixture.h"
 #include "widgets/MemoField.h"
 
 namespace {
@@ -13,8 +13,7 @@ namespace {
 class NotesFieldTest : public MainWindowTest {
  protected:
   MemoField& ShownNotes() {
-    TForm1& form = Start();
-    form.show();
+    TForm1& form = StartShown();
     EXPECT_TRUE(QTest::qWaitForWindowExposed(&form));
     form.Button_addrec->click();
     return *form.Edit10;

@@ -8,7 +8,7 @@
 #include <QPushButton>
 #include <QTest>
 
-#include "MainWindowFixture.h"
+#include "support/MainWindowFixture.h"
 #include "widgets/KeyPreview.h"
 
 namespace {

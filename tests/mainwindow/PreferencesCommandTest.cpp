@@ -8,22 +8,14 @@
 #include <string>
 #include <vector>
 
-#include "MainWindowFixture.h"
 #include "settings/dialog/TForm4.h"
+#include "support/MainWindowFixture.h"
 #include "widgets/TComboBox97.h"
 
 namespace {
 
 class PreferencesCommandTest : public MainWindowTest {
  protected:
-  TForm1& StartShown() {
-    TForm1& form = Start();
-    form.show();
-    QApplication::setActiveWindow(&form);
-    boxes.shown.clear();
-    return form;
-  }
-
   // Works the dialog the runner is handed, then ends it with "ok" or
   // "cancel" as the user would.
   void OnOpening(std::function<void(TForm4&)> work, bool ok) {

@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "MainWindowFixture.h"
 #include "birthdays/TForm3.h"
 #include "support/FailingFileOps.h"
+#include "support/MainWindowFixture.h"
 #include "widgets/TIeButtn.h"
 
 namespace {
@@ -30,8 +30,6 @@ const std::vector<RawContact> kBook{
 
 class PrintAllTest : public MainWindowTest {
  protected:
-  TForm1& StartShown(const std::vector<RawContact>& book) { return StartShownWith(book); }
-
   QAction* Item(const char* name) {
     QAction* action = Find<QAction>(name);
     EXPECT_NE(action, nullptr) << name;

@@ -2,10 +2,10 @@
 // the test's own whose default queue writes what it gets as a PDF file.
 #include <QAction>
 
-#include "MainWindowFixture.h"
 #include "output/Listing.h"
 #include "platform/Printer.h"
 #include "store/TContactFile.h"
+#include "support/MainWindowFixture.h"
 #include "support/PdfText.h"
 #include "support/PrivateCups.h"
 
@@ -21,7 +21,7 @@ class PrintToSchedulerTest : public MainWindowTest {
   }
 
   void PrintFromTheMenu() {
-    StartShownWith({{"Zoe", "5", "10/12/1990"}, {"Ann", "1", "15/03/1970"}});
+    StartShown({{"Zoe", "5", "10/12/1990"}, {"Ann", "1", "15/03/1970"}});
     boxes.answers.push_back(MsgResult::Ok);  // yes, print the listing
     Find<QAction>("PopPrinter2")->trigger();
   }

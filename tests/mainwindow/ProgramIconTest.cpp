@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <utility>
 
-#include "MainWindowFixture.h"
+#include "support/MainWindowFixture.h"
 
 namespace {
 

@@ -1,16 +1,15 @@
 #include <QAction>
 #include <QTest>
 
-#include "MainWindowFixture.h"
 #include "birthdays/TForm3.h"
 #include "support/FailingFileOps.h"
+#include "support/MainWindowFixture.h"
 #include "widgets/TIeButtn.h"
 
 namespace {
 
 class SearchTest : public MainWindowTest {
  protected:
-  TForm1& StartShown(const std::vector<RawContact>& book) { return StartShownWith(book); }
   void Search(const QString& text) {
     Form().Edit1->setText(text);
     Form().Button_search->click();

@@ -3,9 +3,10 @@
 #include <QMenu>
 #include <QTest>
 
-#include "MainWindowFixture.h"
 #include "platform/core/TextCodec.h"
 #include "support/FailingFileOps.h"
+#include "support/MainWindowFixture.h"
+#include "support/Placement.h"
 
 namespace {
 
@@ -133,28 +134,13 @@ TEST_F(StartupTest, TheWindowHasItsFixedSizeTitleAndStackedPanels) {
   EXPECT_EQ(form.Panel_anivers->geometry(), QRect(0, 460, 409, 190));
 }
 
-struct Placement {
-  const char* name;
-  QRect geometry;
-  friend void PrintTo(const Placement& p, std::ostream* os) { *os << p.name; }
-};
-
 class LayoutTest : public MainWindowTest, public ::testing::WithParamInterface<Placement> {};
 
 TEST_P(LayoutTest, EveryControlStandsAtItsPlace) {
   Start();
   QWidget* widget = FindOwn<QWidget>(Form(), GetParam().name);
   ASSERT_NE(widget, nullptr) << GetParam().name;
-  const QRect& expected = GetParam().geometry;
-  if (qobject_cast<QLabel*>(widget)) {
-    // Labels grow to their caption in the font at hand.
-    EXPECT_EQ(widget->pos(), expected.topLeft()) << GetParam().name;
-    EXPECT_EQ(widget->height(), expected.height()) << GetParam().name;
-    EXPECT_GE(widget->width(), expected.width()) << GetParam().name;
-    EXPECT_GE(widget->width(), widget->sizeHint().width()) << GetParam().name;
-  } else {
-    EXPECT_EQ(widget->geometry(), expected) << GetParam().name;
-  }
+  ExpectAtItsPlace(*widget, GetParam().geometry);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -186,7 +172,7 @@ INSTANTIATE_TEST_SUITE_P(
         Placement{"Panel_month", {8, 144, 193, 41}}, Placement{"Button10", {8, 4, 27, 17}},
         Placement{"Button15", {158, 4, 27, 17}}, Placement{"Button16", {8, 24, 27, 17}},
         Placement{"Button21", {158, 24, 27, 17}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    PlacementName);
 
 TEST_F(StartupTest, TheRecordNumberLiesBeyondTheListsRightEdge) {
   TForm1& form = Start();

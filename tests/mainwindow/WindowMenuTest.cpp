@@ -5,7 +5,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "MainWindowFixture.h"
+#include "support/MainWindowFixture.h"
 
 namespace {
 
@@ -13,12 +13,11 @@ namespace {
 // Alt+Space opens it on the main window.
 class WindowMenuTest : public MainWindowTest {
  protected:
-  TForm1& StartShown() {
-    TForm1& form = Start();
-    form.show();
+  // Active for the window system too, which minimises and restores it.
+  TForm1& StartActive() {
+    TForm1& form = StartShown();
     form.activateWindow();
     EXPECT_TRUE(QTest::qWaitForWindowActive(&form));
-    boxes.shown.clear();
     return form;
   }
 
@@ -54,7 +53,7 @@ TEST_F(WindowMenuTest, ItemsReadRestoreMoveMinimizeCloseThenAbout) {
 }
 
 TEST_F(WindowMenuTest, AltSpaceOpensTheMenuWithRestoreDisabledOnANormalWindow) {
-  TForm1& form = StartShown();
+  TForm1& form = StartActive();
   QTest::keyClick(&form, Qt::Key_Space, Qt::AltModifier);
   EXPECT_TRUE(QTest::qWaitForWindowExposed(form.WindowMenu()));
   EXPECT_FALSE(Item("SystemRestore")->isEnabled());
@@ -65,7 +64,7 @@ TEST_F(WindowMenuTest, AltSpaceOpensTheMenuWithRestoreDisabledOnANormalWindow) {
 }
 
 TEST_F(WindowMenuTest, MinimizeThenRestoreBringsTheWindowBack) {
-  TForm1& form = StartShown();
+  TForm1& form = StartActive();
   Item("SystemMinimize")->trigger();
   if (!QTest::qWaitFor([&] { return form.isMinimized(); }))
     GTEST_SKIP() << "this platform does not minimise windows";
@@ -79,7 +78,7 @@ TEST_F(WindowMenuTest, MinimizeThenRestoreBringsTheWindowBack) {
 }
 
 TEST_F(WindowMenuTest, MoveWhereThePlatformRefusesLeavesTheWindowAsItWas) {
-  TForm1& form = StartShown();
+  TForm1& form = StartActive();
   const QPoint place = form.pos();
   const bool moving = form.windowHandle()->startSystemMove();
   if (moving) GTEST_SKIP() << "this platform moves windows itself";
@@ -101,7 +100,7 @@ TEST_F(WindowMenuTest, MoveBeforeTheWindowIsShownDoesNothing) {
 }
 
 TEST_F(WindowMenuTest, CloseEndsTheProgramAsTheWindowsCloseDoes) {
-  TForm1& form = StartShown();
+  TForm1& form = StartActive();
   bool closed = false;
   QObject::connect(&form, &TForm1::Closed, [&] { closed = true; });
   Item("SystemClose")->trigger();

@@ -1,7 +1,7 @@
 #include <QFileInfo>
 #include <QTest>
 
-#include "MainWindowFixture.h"
+#include "support/MainWindowFixture.h"
 
 namespace {
 

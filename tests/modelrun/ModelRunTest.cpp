@@ -17,18 +17,11 @@
 
 #include "RandomBook.h"
 #include "platform/core/AppError.h"
+#include "support/RandomRuns.h"
 
 namespace {
 
 using namespace modelrun;
-
-bool LongRun() { return qEnvironmentVariableIntValue("KADREL_LONG_RUN") != 0; }
-
-std::uint64_t BaseSeed() {
-  bool given = false;
-  const qulonglong seed = qEnvironmentVariable("KADREL_MODEL_SEED").toULongLong(&given);
-  return given ? seed : 20260101;
-}
 
 class Folder {
  public:

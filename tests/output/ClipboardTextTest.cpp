@@ -1,26 +1,24 @@
 #include <gtest/gtest.h>
 
-#include <QDir>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QProcess>
 #include <QStandardPaths>
-#include <QTemporaryDir>
 #include <cerrno>
 
-#include "Book.h"
+#include "OutputFixtures.h"
 #include "output/ClipboardText.h"
-#include "support/QtPrinters.h"
 #include "platform/core/AppError.h"
 #include "support/FailingFileOps.h"
+#include "support/QtPrinters.h"
 #include "support/RecordingClipboard.h"
 
 namespace {
 
-std::string Row(const Fields& fields) {
+std::string Row(const RawContact& fields) {
   std::string row;
-  AppendClipboardRow(row, Contact(fields));
+  AppendClipboardRow(row, Record(fields));
   return row;
 }
 
@@ -31,7 +29,7 @@ TEST(ClipboardRow, IsTheEightFieldsAsStoredBetweenTabsWithoutTheFax) {
 }
 
 TEST(ClipboardRow, KeepsBlanksAndEmptyFieldsInTheirColumns) {
-  Fields f = Bob();
+  RawContact f = Bob();
   f.name = "  Bob  ";
   f.city = "";
   // No birth date: ten blanks in the seventh column; no notes: the row ends
@@ -51,7 +49,7 @@ void PrintTo(const QuoteCase& c, std::ostream* out) { *out << c.name; }
 class ClipboardField : public ::testing::TestWithParam<QuoteCase> {};
 
 TEST_P(ClipboardField, IsQuotedOnlyWhenItWouldBreakTheRow) {
-  Fields f = Ann();
+  RawContact f = Ann();
   f.notes = GetParam().stored;
   f.address = GetParam().stored;
   const std::string cell = GetParam().copied;
@@ -77,21 +75,11 @@ INSTANTIATE_TEST_SUITE_P(
                       QuoteCase{"high_bytes_as_stored", "\xC9mile", "\xC9mile"}),
     [](const auto& info) { return std::string(info.param.name); });
 
-class ClipboardFile : public ::testing::Test {
- protected:
-  void SetUp() override {
-    ASSERT_TRUE(dir_.isValid());
-    path_ = QDir(dir_.path()).absolutePath() + QLatin1Char('/');
-  }
-
-  QTemporaryDir dir_;
-  QString path_;
-  TContactRecord current_;
-};
+using ClipboardFile = BookPassTest;
 
 TEST_F(ClipboardFile, TwoContactsGiveFourRowsEachEndingInCrLf) {
-  WriteBook(path_, {Contact(Bob()), Contact(Ann())});
-  TContactFile file(path_);
+  folder_.WriteRecords({Record(Bob()), Record(Ann())});
+  TContactFile file(folder_.Dir());
   const QString text = ReadClipboardText(file, current_);
   EXPECT_EQ(text, QString::fromLatin1("Name\tAddress\tCity\tPhone\tMobil\tEmail\tBirth date\t"
                                       "Observ.\r\n\r\n") +
@@ -101,19 +89,19 @@ TEST_F(ClipboardFile, TwoContactsGiveFourRowsEachEndingInCrLf) {
 }
 
 TEST_F(ClipboardFile, StoredCharactersComeThroughAsTheyShow) {
-  Fields f = Ann();
+  RawContact f = Ann();
   f.name = "\xC9mile \x80";
   f.notes = "\x93quoted\x94";
-  WriteBook(path_, {Contact(f)});
-  TContactFile file(path_);
+  folder_.WriteRecords({Record(f)});
+  TContactFile file(folder_.Dir());
   const QString text = ReadClipboardText(file, current_);
   EXPECT_TRUE(text.contains(QString::fromUtf8("\r\nÉmile €\t"))) << text.toStdString();
   EXPECT_TRUE(text.endsWith(QString::fromUtf8("\t“quoted”\r\n"))) << text.toStdString();
 }
 
 TEST_F(ClipboardFile, TheWholeTextGoesOnTheClipboardInOneCall) {
-  WriteBook(path_, {Contact(Ann()), Contact(Bob())});
-  TContactFile file(path_);
+  folder_.WriteRecords({Record(Ann()), Record(Bob())});
+  TContactFile file(folder_.Dir());
   RecordingClipboard clipboard;
   CopyAllToClipboard(file, current_, clipboard);
   ASSERT_EQ(clipboard.texts.size(), 1u);
@@ -121,10 +109,10 @@ TEST_F(ClipboardFile, TheWholeTextGoesOnTheClipboardInOneCall) {
 }
 
 TEST_F(ClipboardFile, AReadErrorMidFileLeavesTheClipboardUntouched) {
-  std::vector<TContactRecord> book(3000, Contact(Ann()));
-  WriteBook(path_, book);
+  std::vector<TContactRecord> book(3000, Record(Ann()));
+  folder_.WriteRecords(book);
   FailingFileOps failing;
-  TContactFile file(path_, failing);
+  TContactFile file(folder_.Dir(), failing);
   failing.FailNth(FailingFileOps::Pread, 2, EIO);
   RecordingClipboard clipboard;
   EXPECT_THROW(CopyAllToClipboard(file, current_, clipboard), AppError);
@@ -137,13 +125,13 @@ TEST_F(ClipboardFile, AReadErrorMidFileLeavesTheClipboardUntouched) {
 TEST_F(ClipboardFile, ASpreadsheetReadsEveryContactAsOneRowOfEightColumns) {
   const QString python = QStandardPaths::findExecutable(QStringLiteral("python3"));
   if (python.isEmpty()) GTEST_SKIP() << "python3 is not installed";
-  Fields awkward = Ann();
+  RawContact awkward = Ann();
   awkward.name = "Ann\tLee";
   awkward.address = "Rua \"Nova\" 1";
   awkward.notes = "first line\r\nsecond line\rthird\nfourth";
-  WriteBook(path_, {Contact(awkward), Contact(Bob())});
-  TContactFile file(path_);
-  const QString pasted = path_ + QStringLiteral("pasted.tsv");
+  folder_.WriteRecords({Record(awkward), Record(Bob())});
+  TContactFile file(folder_.Dir());
+  const QString pasted = folder_.Dir() + QStringLiteral("pasted.tsv");
   {
     QFile out(pasted);
     ASSERT_TRUE(out.open(QIODevice::WriteOnly));
@@ -159,7 +147,7 @@ TEST_F(ClipboardFile, ASpreadsheetReadsEveryContactAsOneRowOfEightColumns) {
   ASSERT_TRUE(reader.waitForFinished(30000));
   ASSERT_EQ(reader.exitCode(), 0) << reader.readAllStandardError().toStdString();
   const QJsonArray rows = QJsonDocument::fromJson(reader.readAllStandardOutput()).array();
-  const auto cells = [](const Fields& f) {
+  const auto cells = [](const RawContact& f) {
     QJsonArray row;
     for (const std::string* field :
          {&f.name, &f.address, &f.city, &f.phone, &f.mobile, &f.email, &f.birthday, &f.notes})

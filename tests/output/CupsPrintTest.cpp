@@ -1,17 +1,16 @@
 #include <cups/cups.h>
 #include <gtest/gtest.h>
 
-#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
-#include "Book.h"
+#include "OutputFixtures.h"
 #include "output/Listing.h"
 #include "platform/Printer.h"
-#include "support/QtPrinters.h"
 #include "platform/core/AppError.h"
 #include "support/PdfText.h"
 #include "support/PrivateCups.h"
+#include "support/QtPrinters.h"
 
 namespace {
 
@@ -23,9 +22,7 @@ class CupsPrint : public ::testing::Test {
     if (!HavePoppler()) GTEST_SKIP() << "pdftotext and pdffonts (package poppler-utils) missing";
     if (const std::optional<QString> why = cups_.Start())
       GTEST_SKIP() << "no print scheduler of our own: " << why->toStdString();
-    ASSERT_TRUE(dir_.isValid());
-    path_ = QDir(dir_.path()).absolutePath() + QLatin1Char('/');
-    WriteBook(path_, {Contact(Ann()), Contact(Bob())});
+    folder_.WriteRecords({Record(Ann()), Record(Bob())});
   }
 
   void AddQueue(const QString& name, bool makeDefault) {
@@ -39,7 +36,7 @@ class CupsPrint : public ::testing::Test {
   }
 
   PrintResult PrintBook() {
-    TContactFile file(path_);
+    TContactFile file(folder_.Dir());
     TContactRecord current;
     QtPrinter printer;
     return printer.Print(
@@ -47,13 +44,12 @@ class CupsPrint : public ::testing::Test {
   }
 
   PrivateCups cups_;
-  QTemporaryDir dir_;
-  QString path_;
+  ProgramFolder folder_;
 };
 
 TEST_F(CupsPrint, TheListingReachesTheDefaultQueue) {
   AddQueue(QStringLiteral("kadrel-pdf"), true);
-  TContactFile file(path_);
+  TContactFile file(folder_.Dir());
   TContactRecord current;
   QtPrinter printer;
   ASSERT_NO_THROW(PrintListing(file, current, printer, QStringLiteral("Kadrel")));
@@ -103,8 +99,7 @@ TEST_F(CupsPrint, AJobTheSchedulerRefusesIsAFailure) {
   Cups(QStringLiteral("lpadmin"), {QStringLiteral("-p"), QStringLiteral("kadrel-pdf"),
                                    QStringLiteral("-o"), QStringLiteral("job-k-limit=1"),
                                    QStringLiteral("-o"), QStringLiteral("job-quota-period=86400")});
-  Cups(QStringLiteral("lp"),
-       {QStringLiteral("-H"), QStringLiteral("indefinite"), path_ + QLatin1String(kDataFileName)});
+  Cups(QStringLiteral("lp"), {QStringLiteral("-H"), QStringLiteral("indefinite"), folder_.Data()});
   const PrintResult result = PrintBook();
   EXPECT_FALSE(result.printed);
   EXPECT_EQ(result.failure,

@@ -1,23 +1,21 @@
 #include <gtest/gtest.h>
 
-#include <QDir>
-#include <QTemporaryDir>
 #include <cerrno>
 
-#include "Book.h"
+#include "OutputFixtures.h"
 #include "output/Listing.h"
-#include "support/QtPrinters.h"
 #include "platform/core/AppError.h"
 #include "support/FailingFileOps.h"
+#include "support/QtPrinters.h"
 #include "support/RecordingPrinter.h"
 
 namespace {
 
 const QString kRule(65, QLatin1Char('-'));
 
-QStringList Block(const Fields& fields) {
+QStringList Block(const RawContact& fields) {
   QStringList lines;
-  AppendListingBlock(lines, Contact(fields));
+  AppendListingBlock(lines, Record(fields));
   return lines;
 }
 
@@ -31,7 +29,7 @@ TEST(Listing, AContactIsElevenLinesWithEnglishLabelsAndNoFax) {
 
 struct FieldCase {
   const char* name;
-  Fields fields;
+  RawContact fields;
   int line;  // of the block
   QString printed;
 };
@@ -46,8 +44,8 @@ TEST_P(ListingField, PrintsAsStored) {
   EXPECT_EQ(lines[GetParam().line], GetParam().printed);
 }
 
-Fields With(std::string Fields::*field, std::string value) {
-  Fields f = Ann();
+RawContact With(std::string RawContact::*field, std::string value) {
+  RawContact f = Ann();
   f.*field = std::move(value);
   return f;
 }
@@ -55,24 +53,25 @@ Fields With(std::string Fields::*field, std::string value) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, ListingField,
     ::testing::Values(
-        FieldCase{"no_birth_date_is_ten_blanks", With(&Fields::birthday, std::string(10, ' ')), 8,
-                  "Birth date:           "},
-        FieldCase{"untrimmed", With(&Fields::name, "  Ann  "), 2, "Name:       Ann  "},
-        FieldCase{"empty_field_is_the_label", With(&Fields::city, ""), 4, "City:     "},
-        FieldCase{"windows_1252", With(&Fields::name, "\xC9mile \x80 \x93x\x94"), 2,
+        FieldCase{"no_birth_date_is_ten_blanks", With(&RawContact::birthday, std::string(10, ' ')),
+                  8, "Birth date:           "},
+        FieldCase{"untrimmed", With(&RawContact::name, "  Ann  "), 2, "Name:       Ann  "},
+        FieldCase{"empty_field_is_the_label", With(&RawContact::city, ""), 4, "City:     "},
+        FieldCase{"windows_1252", With(&RawContact::name, "\xC9mile \x80 \x93x\x94"), 2,
                   QString::fromUtf8("Name:     Émile € “x”")},
-        FieldCase{"full_capacity", With(&Fields::notes, std::string(60, 'n')), 9,
+        FieldCase{"full_capacity", With(&RawContact::notes, std::string(60, 'n')), 9,
                   "Observ.:  " + QString(60, QLatin1Char('n'))},
-        FieldCase{"tab_is_a_blank", With(&Fields::address, "Rua\tNova"), 3, "Address:  Rua Nova"},
+        FieldCase{"tab_is_a_blank", With(&RawContact::address, "Rua\tNova"), 3,
+                  "Address:  Rua Nova"},
         FieldCase{"other_controls_are_blanks",
-                  With(&Fields::email,
+                  With(&RawContact::email,
                        "a\x01\x1F\x7F"
                        "b"),
                   7, "Email:    a   b"},
         // The code page leaves these undefined; they come through as C1
         // controls, which would move the pen as much as any other.
         FieldCase{"undefined_bytes_are_blanks",
-                  With(&Fields::phone,
+                  With(&RawContact::phone,
                        "1\x81\x8D\x9D"
                        "2"),
                   5, "Phone:    1   2"}),
@@ -89,7 +88,7 @@ void PrintTo(const BreakCase& c, std::ostream* out) { *out << c.name; }
 class ListingLineBreak : public ::testing::TestWithParam<BreakCase> {};
 
 TEST_P(ListingLineBreak, GoesOnAtTheLeftEdge) {
-  const QStringList lines = Block(With(&Fields::notes, GetParam().notes));
+  const QStringList lines = Block(With(&RawContact::notes, GetParam().notes));
   ASSERT_GE(lines.size(), 11);
   EXPECT_EQ(lines.mid(9), GetParam().printed + QStringList{""});
   EXPECT_EQ(lines.mid(0, 9), Block(Ann()).mid(0, 9)) << "the lines above stay as they were";
@@ -108,39 +107,29 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Listing, ABreakInAnUpperFieldPushesTheLaterLinesDown) {
-  const QStringList lines = Block(With(&Fields::name, "Ann\r\nLee"));
+  const QStringList lines = Block(With(&RawContact::name, "Ann\r\nLee"));
   ASSERT_EQ(lines.size(), 12);
   EXPECT_EQ(lines[2], "Name:     Ann");
   EXPECT_EQ(lines[3], "Lee");
   EXPECT_EQ(lines[4], "Address:  Rua Nova 1");
 }
 
-class ListingFile : public ::testing::Test {
- protected:
-  void SetUp() override {
-    ASSERT_TRUE(dir_.isValid());
-    path_ = QDir(dir_.path()).absolutePath() + QLatin1Char('/');
-  }
-
-  QTemporaryDir dir_;
-  QString path_;
-  TContactRecord current_;
-};
+using ListingFile = BookPassTest;
 
 TEST_F(ListingFile, TwoContactsGiveTwentyThreeLinesInFileOrder) {
-  WriteBook(path_, {Contact(Bob()), Contact(Ann())});
-  TContactFile file(path_);
+  folder_.WriteRecords({Record(Bob()), Record(Ann())});
+  TContactFile file(folder_.Dir());
   const QStringList lines = ReadListingLines(file, current_);
   ASSERT_EQ(lines.size(), 23);
   EXPECT_EQ(lines.mid(0, 11), Block(Bob()));
   EXPECT_EQ(lines.mid(11, 11), Block(Ann()));
   EXPECT_EQ(lines[22], kRule);
-  EXPECT_EQ(current_, Contact(Ann())) << "the pass leaves the last record read";
+  EXPECT_EQ(current_, Record(Ann())) << "the pass leaves the last record read";
 }
 
 TEST_F(ListingFile, TheWholeListingGoesOutAsOneJobInCourierNew) {
-  WriteBook(path_, {Contact(Ann()), Contact(Bob())});
-  TContactFile file(path_);
+  folder_.WriteRecords({Record(Ann()), Record(Bob())});
+  TContactFile file(folder_.Dir());
   RecordingPrinter printer;
   PrintListing(file, current_, printer, QStringLiteral("Kadrel"));
   ASSERT_EQ(printer.jobs.size(), 1u);
@@ -150,8 +139,8 @@ TEST_F(ListingFile, TheWholeListingGoesOutAsOneJobInCourierNew) {
 }
 
 TEST_F(ListingFile, AFailedPrintEndsTheCommandWithThePrintersWords) {
-  WriteBook(path_, {Contact(Ann())});
-  TContactFile file(path_);
+  folder_.WriteRecords({Record(Ann())});
+  TContactFile file(folder_.Dir());
   RecordingPrinter printer;
   printer.answer = {false, QString::fromLatin1(kNoDefaultPrinter)};
   try {
@@ -166,10 +155,10 @@ TEST_F(ListingFile, AFailedPrintEndsTheCommandWithThePrintersWords) {
 TEST_F(ListingFile, AReadErrorMidFileSendsNothing) {
   // More records than one read-ahead brings in, so that the second read fails
   // with the first part of the listing already built.
-  std::vector<TContactRecord> book(3000, Contact(Ann()));
-  WriteBook(path_, book);
+  std::vector<TContactRecord> book(3000, Record(Ann()));
+  folder_.WriteRecords(book);
   FailingFileOps failing;
-  TContactFile file(path_, failing);
+  TContactFile file(folder_.Dir(), failing);
   failing.FailNth(FailingFileOps::Pread, 2, EIO);
   RecordingPrinter printer;
   EXPECT_THROW(PrintListing(file, current_, printer, QStringLiteral("Kadrel")), AppError);

@@ -1,15 +1,13 @@
 #include <gtest/gtest.h>
 
-#include <QDir>
 #include <QPageLayout>
 #include <QSizeF>
-#include <QTemporaryDir>
 
-#include "Book.h"
+#include "OutputFixtures.h"
 #include "output/Listing.h"
 #include "platform/Printer.h"
-#include "support/QtPrinters.h"
 #include "support/PdfText.h"
+#include "support/QtPrinters.h"
 
 namespace {
 
@@ -18,16 +16,14 @@ class PrintPdf : public ::testing::Test {
  protected:
   void SetUp() override {
     if (!HavePoppler()) GTEST_SKIP() << "pdftotext and pdffonts (package poppler-utils) missing";
-    ASSERT_TRUE(dir_.isValid());
-    path_ = QDir(dir_.path()).absolutePath() + QLatin1Char('/');
-    pdf_ = path_ + QStringLiteral("listing.pdf");
+    pdf_ = folder_.File(QStringLiteral("listing.pdf"));
   }
 
   // Prints the book on `paper`; the lines the listing is made of.
   QStringList Print(const std::vector<TContactRecord>& book,
                     const QPageLayout& paper = QtPrinter::DefaultPaper()) {
-    WriteBook(path_, book);
-    TContactFile file(path_);
+    folder_.WriteRecords(book);
+    TContactFile file(folder_.Dir());
     TContactRecord current;
     QtPrinter printer(PdfTarget{pdf_, paper});
     PrintListing(file, current, printer, QStringLiteral("Kadrel"));
@@ -35,8 +31,7 @@ class PrintPdf : public ::testing::Test {
     return ReadListingLines(file, current);
   }
 
-  QTemporaryDir dir_;
-  QString path_;
+  ProgramFolder folder_;
   QString pdf_;
   int pages_ = 0;
 };
@@ -54,9 +49,9 @@ QPageLayout Paper(qreal widthMm, qreal heightMm) {
 }
 
 TEST_F(PrintPdf, TwoContactsArriveAsTwentyThreeLinesFromTheTopLeft) {
-  Fields noted = Ann();
+  RawContact noted = Ann();
   noted.notes = "first line\r\nsecond line";
-  const QStringList lines = Print({Contact(noted), Contact(Bob())});
+  const QStringList lines = Print({Record(noted), Record(Bob())});
   const QList<QStringList> pages = PdfPages(pdf_);
   ASSERT_EQ(pages.size(), 1);
   EXPECT_EQ(pages_, 1);
@@ -72,7 +67,7 @@ TEST_F(PrintPdf, TwoContactsArriveAsTwentyThreeLinesFromTheTopLeft) {
 TEST_F(PrintPdf, ABlockThatDoesNotFitGoesOnAtTheTopOfTheNextPage) {
   // Room for about fifteen lines: the first contact and the start of the
   // second on the first page.
-  const QStringList lines = Print({Contact(Ann()), Contact(Bob())}, Paper(150, 60));
+  const QStringList lines = Print({Record(Ann()), Record(Bob())}, Paper(150, 60));
   const QList<QStringList> pages = PdfPages(pdf_);
   ASSERT_EQ(pages.size(), 2);
   EXPECT_EQ(pages_, 2);
@@ -85,10 +80,10 @@ TEST_F(PrintPdf, ABlockThatDoesNotFitGoesOnAtTheTopOfTheNextPage) {
 }
 
 TEST_F(PrintPdf, ALineWiderThanThePaperGoesOnInTheNextLine) {
-  Fields wide = Ann();
+  RawContact wide = Ann();
   wide.notes = std::string(30, 'a') + std::string(30, 'b');
   // About 29 characters to a line.
-  const QStringList lines = Print({Contact(wide)}, Paper(60, 297));
+  const QStringList lines = Print({Record(wide)}, Paper(60, 297));
   const QStringList printed = NonEmpty(PdfLines(pdf_));
   for (const QString& line : printed) EXPECT_LT(line.size(), 40) << line.toStdString();
   EXPECT_TRUE(printed.contains(QString(29, QLatin1Char('-')))) << "the rule, wrapped";
@@ -99,7 +94,7 @@ TEST_F(PrintPdf, ALineWiderThanThePaperGoesOnInTheNextLine) {
 }
 
 TEST_F(PrintPdf, TheTypeIsAFixedPitchFace) {
-  Print({Contact(Ann())});
+  Print({Record(Ann())});
   const QStringList fonts = PdfFonts(pdf_);
   ASSERT_EQ(fonts.size(), 1) << fonts.join(QLatin1Char(' ')).toStdString();
   EXPECT_TRUE(fonts[0].contains(QLatin1String("Mono")) ||
@@ -108,8 +103,8 @@ TEST_F(PrintPdf, TheTypeIsAFixedPitchFace) {
 }
 
 TEST_F(PrintPdf, AFileThatCannotBeWrittenIsAFailure) {
-  QtPrinter printer(
-      PdfTarget{path_ + QStringLiteral("no such folder/listing.pdf"), QtPrinter::DefaultPaper()});
+  QtPrinter printer(PdfTarget{folder_.File(QStringLiteral("no such folder/listing.pdf")),
+                              QtPrinter::DefaultPaper()});
   const PrintResult result = printer.Print(
       {{QStringLiteral("a line")}, QStringLiteral("Courier New"), QStringLiteral("Kadrel")});
   EXPECT_FALSE(result.printed);

@@ -1,13 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <QDeadlineTimer>
-#include <QDir>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <csignal>
 #include <optional>
 
-#include "Book.h"
+#include "OutputFixtures.h"
 #include "output/ClipboardText.h"
 #include "support/VirtualDisplay.h"
 
@@ -19,20 +19,18 @@ TEST(XClipboard, AnotherProgramPastesExactlyTheCopiedText) {
   VirtualDisplay display;
   if (const std::optional<QString> why = display.Start()) GTEST_SKIP() << why->toStdString();
 
-  QTemporaryDir dir;
-  ASSERT_TRUE(dir.isValid());
-  const QString path = QDir(dir.path()).absolutePath() + QLatin1Char('/');
-  Fields awkward = Ann();
+  ProgramFolder folder;
+  RawContact awkward = Ann();
   awkward.name = "\xC9mile\tDupont";
   awkward.notes = "first line\r\nsecond \"line\"";
-  WriteBook(path, {Contact(awkward), Contact(Bob())});
-  TContactFile file(path);
+  folder.WriteRecords({Record(awkward), Record(Bob())});
+  TContactFile file(folder.Dir());
   TContactRecord current;
   const QByteArray expected = ReadClipboardText(file, current).toUtf8();
 
   QProcess copier;
   copier.setProcessEnvironment(display.Environment());
-  copier.start(QStringLiteral(KADREL_CLIPBOARD_DRIVER), {path});
+  copier.start(QStringLiteral(KADREL_CLIPBOARD_DRIVER), {folder.Dir()});
   const QDeadlineTimer deadline(60000);
   while (!copier.canReadLine() && copier.state() != QProcess::NotRunning && !deadline.hasExpired())
     copier.waitForReadyRead(100);

@@ -237,12 +237,6 @@ TEST(LocaleInfo, SortKeysIgnoreCaseAndKeepAccentsWithTheirLetter) {
   }
 }
 
-// Run in a copy of this program started with the environment below.
-TEST(LocaleInfo, SystemLocaleChild) {
-  if (!qEnvironmentVariableIsSet("KADREL_TEST_OWN_LOCALE")) GTEST_SKIP() << "run by the next test";
-  EXPECT_EQ(SortedByKeys(kMixed, LocaleInfo::FromSystem().MakeCollator()), kAlphabetical);
-}
-
 TEST(LocaleInfo, ListsSortAlphabeticallyWithTheLocaleVariablesCleared) {
   const QStringList settings[] = {{},
                                   {QStringLiteral("LANG=C")},
@@ -254,20 +248,16 @@ TEST(LocaleInfo, ListsSortAlphabeticallyWithTheLocaleVariablesCleared) {
     QProcessEnvironment env;
     for (const char* kept : {"PATH", "HOME", "ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS"})
       if (qEnvironmentVariableIsSet(kept)) env.insert(kept, qEnvironmentVariable(kept));
-    env.insert("QT_QPA_PLATFORM", "offscreen");
-    env.insert("KADREL_TEST_OWN_LOCALE", "1");
     for (const QString& variable : variables)
       env.insert(variable.section('=', 0, 0), variable.section('=', 1));
-    QProcess child;
-    child.setProcessEnvironment(env);
-    child.setProcessChannelMode(QProcess::MergedChannels);
-    child.start(QCoreApplication::applicationFilePath(),
-                {QStringLiteral("--gtest_filter=LocaleInfo.SystemLocaleChild")});
-    ASSERT_TRUE(child.waitForFinished(60000));
-    const QString output = QString::fromLocal8Bit(child.readAll());
-    EXPECT_EQ(child.exitCode(), 0) << output.toStdString();
-    EXPECT_TRUE(output.contains(QStringLiteral("[       OK ] LocaleInfo.SystemLocaleChild")))
-        << output.toStdString();
+    QProcess sorter;
+    sorter.setProcessEnvironment(env);
+    sorter.start(QStringLiteral(KADREL_LOCALE_DRIVER), kMixed);
+    ASSERT_TRUE(sorter.waitForFinished(60000));
+    EXPECT_EQ(sorter.exitCode(), 0) << sorter.readAllStandardError().toStdString();
+    QStringList sorted = QString::fromUtf8(sorter.readAllStandardOutput()).split(QLatin1Char('\n'));
+    if (!sorted.isEmpty() && sorted.back().isEmpty()) sorted.pop_back();
+    EXPECT_EQ(sorted, kAlphabetical);
   }
 }
 

@@ -3,17 +3,11 @@
 #include <QTest>
 
 #include "PreferencesFixture.h"
-#include "widgets/TextFit.h"
+#include "support/Placement.h"
 
 using namespace Qt::StringLiterals;
 
 namespace {
-
-struct Placement {
-  const char* name;
-  QRect geometry;
-  friend void PrintTo(const Placement& p, std::ostream* os) { *os << p.name; }
-};
 
 class PlacementTest : public PreferencesTest, public ::testing::WithParamInterface<Placement> {};
 
@@ -22,15 +16,7 @@ TEST_P(PlacementTest, EveryControlStandsAtItsPlace) {
   auto* widget = form.findChild<QWidget*>(QString::fromLatin1(GetParam().name));
   ASSERT_NE(widget, nullptr);
   ASSERT_EQ(widget->parentWidget(), &form);
-  const QRect& expected = GetParam().geometry;
-  if (FitOf(*widget)) {
-    // A control with a text grows to it in the font at hand, to the right.
-    EXPECT_EQ(widget->pos(), expected.topLeft());
-    EXPECT_EQ(widget->height(), expected.height());
-    EXPECT_GE(widget->width(), expected.width());
-  } else {
-    EXPECT_EQ(widget->geometry(), expected);
-  }
+  ExpectAtItsPlace(*widget, GetParam().geometry);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -44,7 +30,7 @@ INSTANTIATE_TEST_SUITE_P(
         Placement{"CheckBox3", {8, 103, 98, 12}}, Placement{"Button1", {120, 78, 64, 17}},
         Placement{"Button2", {120, 100, 64, 17}}, Placement{"ComboBox_Lang", {2, 123, 107, 20}},
         Placement{"Image1", {110, 125, 75, 17}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    PlacementName);
 
 TEST_F(PreferencesTest, TheWindowIsASmallToolWindowSizedToItsControls) {
   TForm4& form = Build();

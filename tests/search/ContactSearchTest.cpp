@@ -55,6 +55,12 @@ class SearchFileTest : public ::testing::Test {
   QTemporaryDir temp;
 };
 
+// A value that fills its field's capacity and ends in `tail`, with nothing
+// before it that a search could find.
+std::string EndingIn(const std::string& tail, std::size_t capacity) {
+  return std::string(capacity - tail.size(), '-') + tail;
+}
+
 struct FindCase {
   const char* name;
   std::string text;
@@ -68,6 +74,15 @@ TEST_F(SearchFileTest, FindsTheTextInAnyFieldWithTheLettersCaseIgnored) {
       {"\xC9mile", "33", "01/01/1990", "Paris"},              // 2: accented capital
       {"Jo", "44", "02/02/1980", "ana street"},               // 3: "joana" across two fields
       {"Zed", "55", "03/03/1970", "x"},                       // 4
+      {.name = EndingIn("~NAME", 50),                         // 5: every field full
+       .phone = EndingIn("~PHONE", 15),
+       .birthday = EndingIn("~BDAY", 10),
+       .address = EndingIn("~ADDRESS", 50),
+       .city = EndingIn("~CITY", 25),
+       .fax = EndingIn("~FAX", 15),
+       .mobile = EndingIn("~MOBILE", 15),
+       .email = EndingIn("~EMAIL", 35),
+       .notes = EndingIn("~NOTES", 60)},
   };
   const FindCase cases[] = {
       {"lower case finds capitals", "maria", {0, 1}},
@@ -79,10 +94,42 @@ TEST_F(SearchFileTest, FindsTheTextInAnyFieldWithTheLettersCaseIgnored) {
       {"a stored date", "15/03", {1}},
       {"the text untrimmed", "Zed ", {}},
       {"nowhere", "qqq", {}},
+      {"the end of a full name", "~name", {5}},
+      {"the end of a full address", "~address", {5}},
+      {"the end of a full city", "~city", {5}},
+      {"the end of a full phone", "~phone", {5}},
+      {"the end of a full fax", "~fax", {5}},
+      {"the end of a full mobile", "~mobile", {5}},
+      {"the end of a full birthday", "~bday", {5}},
+      {"the end of a full e-mail", "~email", {5}},
+      {"the end of full notes", "~notes", {5}},
   };
   for (const FindCase& c : cases) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(Find(book, c.text), c.found);
+  }
+}
+
+// Every other field empty, so that only the name can hold the text.
+TEST_F(SearchFileTest, OnlyTheLettersAToZHaveACase) {
+  const struct {
+    const char* name;
+    std::string text;
+    bool found;
+  } cases[] = {
+      {"Maria SILVA", "silva", true},
+      {"maria silva", "SILVA", true},
+      {"Ana", "", true},
+      {"", "", true},
+      {"", "a", false},
+      {"An", "Ana", false},
+      {"\xC9mile", "\xE9mile", false},
+      {"\xC9mile", "\xC9MILE", true},
+      {"r. das flores 12", "S 1", true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.name) + " / " + c.text);
+    EXPECT_EQ(Find({{c.name, "", ""}}, c.text), c.found ? std::vector<int>{0} : std::vector<int>{});
   }
 }
 

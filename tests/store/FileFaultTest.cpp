@@ -106,7 +106,7 @@ TEST_P(RewriteFaults, AFullDiskStopsTheRewriteAndKeepsTheDataFile) {
   EXPECT_TRUE(error->contains(SystemText(EFBIG))) << error->toStdString();
   EXPECT_TRUE(error->contains(folder.Backup())) << error->toStdString();
   EXPECT_EQ(ReadBytes(folder.Data()), before);
-  EXPECT_FALSE(Exists(folder.Backup())) << "the partial backup was left taking up space";
+  EXPECT_FALSE(EntryExists(folder.Backup())) << "the partial backup was left taking up space";
   ExpectNothingLost(folder, kBook, kBook);
 }
 
@@ -256,7 +256,7 @@ TEST(StoreRewriteSteps, EachStepThatFailsLeavesTheBookAsItWasOrAsItBecame) {
     if (c.backupKept) {
       EXPECT_EQ(NamesIn(folder.Backup()), after);
     } else {
-      EXPECT_FALSE(Exists(folder.Backup()));
+      EXPECT_FALSE(EntryExists(folder.Backup()));
     }
   }
 }
@@ -283,7 +283,7 @@ TEST(StoreRewriteSteps, AShortWriteIsCarriedOnAndAFullDiskAfterItIsReported) {
     ASSERT_TRUE(error);
     EXPECT_TRUE(error->contains(SystemText(ENOSPC))) << error->toStdString();
     EXPECT_EQ(NamesIn(folder.Data()), kBook);
-    EXPECT_FALSE(Exists(folder.Backup()));
+    EXPECT_FALSE(EntryExists(folder.Backup()));
   }
 }
 
@@ -331,7 +331,7 @@ TEST(StoreStartFaults, AFailedRestoreKeepsTheBackupForTheNextTry) {
   const std::optional<QString> error = Failure([&] { file.CreateIfMissing(); });
   ASSERT_TRUE(error);
   EXPECT_TRUE(error->contains(SystemText(EIO))) << error->toStdString();
-  EXPECT_FALSE(Exists(folder.Data()));
+  EXPECT_FALSE(EntryExists(folder.Data()));
   EXPECT_EQ(NamesIn(folder.Backup()), kBook);
   EXPECT_EQ(NamesAtNextStart(folder.Dir()), kBook);
 }
@@ -346,7 +346,7 @@ TEST(StoreStartFaults, ADataFileThatCannotBeLookedAtIsNotReplacedByAnEmptyOne) {
     TContactFile file(folder.Dir(), ops);
     const std::optional<QString> error = Failure([&] { file.CreateIfMissing(); });
     ASSERT_TRUE(error);
-    EXPECT_FALSE(Exists(folder.Data()));
+    EXPECT_FALSE(EntryExists(folder.Data()));
     EXPECT_EQ(NamesAtNextStart(folder.Dir()), kBook);
   }
 }

@@ -38,7 +38,7 @@ const Change kChanges[] = {
      },
      [](const ProgramFolder& f) {
        EXPECT_EQ(NamesIn(f.Data()), Without(kBook, 1));
-       EXPECT_FALSE(Exists(f.Backup()));
+       EXPECT_FALSE(EntryExists(f.Backup()));
      }},
     {"sort", [](ProgramFolder& f) { f.WriteBook(kBook); },
      [](TContactFile& file) {
@@ -52,11 +52,11 @@ const Change kChanges[] = {
      [](TContactFile& file) { file.CreateIfMissing(); },
      [](const ProgramFolder& f) {
        EXPECT_EQ(NamesIn(f.Data()), kBook);
-       EXPECT_FALSE(Exists(f.Backup()));
+       EXPECT_FALSE(EntryExists(f.Backup()));
      }},
     {"erase", [](ProgramFolder& f) { f.WriteBook(kBook); },
      [](TContactFile& file) { file.EraseFile(); },
-     [](const ProgramFolder& f) { EXPECT_FALSE(Exists(f.Data())); }},
+     [](const ProgramFolder& f) { EXPECT_FALSE(EntryExists(f.Data())); }},
 };
 
 TEST(FolderSync, AFileSystemThatCannotSyncFoldersStillCompletesEveryChange) {

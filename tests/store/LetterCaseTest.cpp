@@ -24,7 +24,7 @@ TEST(LetterCase, NamesCompareWithOnlyTheAsciiLettersFolded) {
       {"", "a", -1},
       {"", "", 0},
       {"a_b", "aZ", 1},
-      {"[x", "zz", 1},  // folded to capitals, '[' follows 'Z'
+      {"[x", "zz", 1},   // folded to capitals, '[' follows 'Z'
       {"\xFF", "z", 1},  // bytes compare unsigned
   };
   for (const OrderCase& c : cases) {
@@ -33,30 +33,6 @@ TEST(LetterCase, NamesCompareWithOnlyTheAsciiLettersFolded) {
     EXPECT_EQ((got > 0) - (got < 0), c.order);
     const int back = CompareNames(c.b, c.a);
     EXPECT_EQ((back > 0) - (back < 0), -c.order);
-  }
-}
-
-struct FindCase {
-  const char* haystack;
-  const char* needle;
-  bool found;
-};
-
-TEST(LetterCase, ASearchFindsEitherCaseOfTheAsciiLettersOnly) {
-  const FindCase cases[] = {
-      {"Maria SILVA", "silva", true},
-      {"maria silva", "SILVA", true},
-      {"Ana", "", true},
-      {"", "", true},
-      {"", "a", false},
-      {"An", "Ana", false},
-      {"\xC9mile", "\xE9mile", false},
-      {"\xC9mile", "\xC9MILE", true},
-      {"r. das flores 12", "S 1", true},
-  };
-  for (const FindCase& c : cases) {
-    SCOPED_TRACE(std::string(c.haystack) + " / " + c.needle);
-    EXPECT_EQ(ContainsFolded(c.haystack, c.needle), c.found);
   }
 }
 

@@ -69,7 +69,7 @@ TEST_F(StoreContactFile, ALeftoverBackupWithoutADataFileBecomesTheDataFileAgain)
   WriteWholeFile(folder.Backup(), BookBytes({"Ana", "Rui"}));
   EXPECT_FALSE(file.CreateIfMissing());
   EXPECT_EQ(NamesIn(folder.Data()), (Names{"Ana", "Rui"}));
-  EXPECT_FALSE(Exists(folder.Backup()));
+  EXPECT_FALSE(EntryExists(folder.Backup()));
 }
 
 TEST_F(StoreContactFile, ABackupBesideAWholeDataFileIsNotRestored) {
@@ -250,7 +250,7 @@ TEST_F(StoreContactFile, DeletingRemovesOneRecordAndKeepsTheOthersInOrder) {
     TContactFile book(folder.Dir());
     book.DeleteAt(c.n, last);
     EXPECT_EQ(ReadBytes(folder.Data()), BookBytes(c.after));
-    EXPECT_FALSE(Exists(folder.Backup()));
+    EXPECT_FALSE(EntryExists(folder.Backup()));
     EXPECT_FALSE(book.IsOpen());
     EXPECT_EQ(last, RecordNamed(c.before.empty() ? "untouched" : c.before.back()));
   }
@@ -315,7 +315,7 @@ TEST_F(StoreContactFile, AppendingManyPutsThemAfterTheOthersInOneReplacement) {
     book.Rewind();
     book.AppendAll(Contacts(c.added));
     EXPECT_EQ(ReadBytes(folder.Data()), BookBytes(Joined(c.before, c.added)));
-    EXPECT_FALSE(Exists(folder.Backup()));
+    EXPECT_FALSE(EntryExists(folder.Backup()));
     EXPECT_FALSE(book.IsOpen());
     EXPECT_EQ(book.RecordCount(), static_cast<int>(c.before.size() + c.added.size()));
   }
@@ -331,7 +331,7 @@ TEST_F(StoreContactFile, ALargeAppendKeepsEveryRecordInItsPlace) {
   file.Rewind();
   file.AppendAll(Contacts(added));
   EXPECT_EQ(ReadBytes(folder.Data()), BookBytes(Joined(before, added)));
-  EXPECT_FALSE(Exists(folder.Backup()));
+  EXPECT_FALSE(EntryExists(folder.Backup()));
 }
 
 TEST_F(StoreContactFile, RecordsInPartsAreAppendedAsIfJoined) {
@@ -396,7 +396,7 @@ TEST_F(StoreContactFile, ANewBookAndItsRewritesAreReadableByItsUserAloneWhatever
 TEST_F(StoreContactFile, SortingFoldsOnlyAToZAndPutsHighBytesLast) {
   folder.WriteBook({"bob", "Alice", "Zed", "alice", "\xE9mile", "ZORRO", "\xC9mile"});
   file.SortByName(current);
-  EXPECT_FALSE(Exists(folder.Backup()));
+  EXPECT_FALSE(EntryExists(folder.Backup()));
   EXPECT_FALSE(file.IsOpen());
   const Names sorted = PassNames(file);
   ASSERT_EQ(sorted.size(), 7u);
@@ -478,7 +478,7 @@ TEST_F(StoreContactFile, ASymlinkLeftAsTheBackupIsReplacedNotFollowed) {
   EXPECT_EQ(ReadBytes(victim), QByteArray("precious"));
   EXPECT_EQ(NamesIn(folder.Data()), (Names{"A", "B"}));
   EXPECT_FALSE(QFileInfo(folder.Data()).isSymLink());
-  EXPECT_FALSE(Exists(folder.Backup()));
+  EXPECT_FALSE(EntryExists(folder.Backup()));
 }
 
 TEST_F(StoreContactFile, ErasingRemovesTheDataFileAndAnyLeftoverBackup) {
@@ -487,8 +487,8 @@ TEST_F(StoreContactFile, ErasingRemovesTheDataFileAndAnyLeftoverBackup) {
   file.Rewind();
   file.EraseFile();
   EXPECT_FALSE(file.IsOpen());
-  EXPECT_FALSE(Exists(folder.Data()));
-  EXPECT_FALSE(Exists(folder.Backup()));
+  EXPECT_FALSE(EntryExists(folder.Data()));
+  EXPECT_FALSE(EntryExists(folder.Backup()));
   // The next start begins an empty book, not the old one.
   TContactFile next(folder.Dir());
   EXPECT_TRUE(next.CreateIfMissing());

@@ -104,13 +104,24 @@ TEST(StoreRecord, ReadsAFileRecordBuiltByteByByte) {
 }
 
 TEST(StoreRecord, ALengthByteAboveTheCapacityNeverReachesTheNextField) {
-  RecordBytes bytes{};
-  EncodeRecord(FullRecord(), bytes.data());
-  for (const Slot& slot : kSlots) bytes[slot.offset] = 0xFF;
-  const TContactRecord r = DecodeRecord(bytes.data());
-  EXPECT_EQ(r, FullRecord());
-  EXPECT_EQ(r.City.size(), 25u);
-  EXPECT_EQ(r.Notes.size(), 60u);
+  const struct {
+    const char* what;
+    std::uint8_t (*length)(const Slot& slot);  // claimed in every field
+  } cases[] = {
+      {"the largest length byte", [](const Slot&) -> std::uint8_t { return 0xFF; }},
+      {"one past the capacity",
+       [](const Slot& slot) { return static_cast<std::uint8_t>(slot.capacity + 1); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    RecordBytes bytes{};
+    EncodeRecord(FullRecord(), bytes.data());
+    for (const Slot& slot : kSlots) bytes[slot.offset] = c.length(slot);
+    const TContactRecord r = DecodeRecord(bytes.data());
+    EXPECT_EQ(r, FullRecord());
+    EXPECT_EQ(r.City.size(), 25u);
+    EXPECT_EQ(r.Notes.size(), 60u);
+  }
 }
 
 TEST(StoreRecord, TheWriterZeroFillsTheBytesAfterEachValue) {

@@ -37,7 +37,7 @@ void FailingFileOps::BeforeNth(Op op, int nth, std::function<void()> hook) {
   hook_ = std::move(hook);
 }
 
-bool FailingFileOps::Hit(Op op) {
+bool FailingFileOps::IsTheChosenCall(Op op) {
   ++calls_[op];
   if (op != op_ || calls_[op] != nth_) return false;
   fired_ = true;
@@ -51,7 +51,7 @@ bool FailingFileOps::Hit(Op op) {
 }
 
 int FailingFileOps::open(const char* path, int flags, mode_t mode) {
-  if (Hit(Open)) return -1;
+  if (IsTheChosenCall(Open)) return -1;
   if (!openPath_.empty() && openPath_ == path && ++openCalls_ >= openNth_) {
     errno = openError_;
     return -1;
@@ -60,11 +60,11 @@ int FailingFileOps::open(const char* path, int flags, mode_t mode) {
 }
 
 ssize_t FailingFileOps::pread(int fd, void* buffer, size_t count, off_t offset) {
-  return Hit(Pread) ? -1 : real_.pread(fd, buffer, count, offset);
+  return IsTheChosenCall(Pread) ? -1 : real_.pread(fd, buffer, count, offset);
 }
 
 ssize_t FailingFileOps::pwrite(int fd, const void* buffer, size_t count, off_t offset) {
-  if (Hit(Pwrite)) return -1;
+  if (IsTheChosenCall(Pwrite)) return -1;
   if (diskFull_) {
     errno = error_;
     return -1;
@@ -78,15 +78,15 @@ ssize_t FailingFileOps::pwrite(int fd, const void* buffer, size_t count, off_t o
 }
 
 ssize_t FailingFileOps::read(int fd, void* buffer, size_t count) {
-  return Hit(Read) ? -1 : real_.read(fd, buffer, count);
+  return IsTheChosenCall(Read) ? -1 : real_.read(fd, buffer, count);
 }
 
 ssize_t FailingFileOps::write(int fd, const void* buffer, size_t count) {
-  return Hit(Write) ? -1 : real_.write(fd, buffer, count);
+  return IsTheChosenCall(Write) ? -1 : real_.write(fd, buffer, count);
 }
 
 int FailingFileOps::fsync(int fd) {
-  if (Hit(Fsync)) return -1;
+  if (IsTheChosenCall(Fsync)) return -1;
   struct stat status {};
   if (folderSyncError_ != 0 && real_.fstat(fd, &status) == 0 && S_ISDIR(status.st_mode)) {
     errno = folderSyncError_;
@@ -96,28 +96,28 @@ int FailingFileOps::fsync(int fd) {
 }
 
 int FailingFileOps::fstat(int fd, struct stat* status) {
-  return Hit(Fstat) ? -1 : real_.fstat(fd, status);
+  return IsTheChosenCall(Fstat) ? -1 : real_.fstat(fd, status);
 }
 
 int FailingFileOps::stat(const char* path, struct stat* status) {
-  return Hit(Stat) ? -1 : real_.stat(path, status);
+  return IsTheChosenCall(Stat) ? -1 : real_.stat(path, status);
 }
 
 int FailingFileOps::lstat(const char* path, struct stat* status) {
-  return Hit(Lstat) ? -1 : real_.lstat(path, status);
+  return IsTheChosenCall(Lstat) ? -1 : real_.lstat(path, status);
 }
 
 int FailingFileOps::fchmod(int fd, mode_t mode) {
-  return Hit(Fchmod) ? -1 : real_.fchmod(fd, mode);
+  return IsTheChosenCall(Fchmod) ? -1 : real_.fchmod(fd, mode);
 }
 
 int FailingFileOps::fchown(int fd, uid_t owner, gid_t group) {
-  return Hit(Fchown) ? -1 : real_.fchown(fd, owner, group);
+  return IsTheChosenCall(Fchown) ? -1 : real_.fchown(fd, owner, group);
 }
 
 int FailingFileOps::close(int fd) {
   // A failed close still releases the descriptor, as the system's does.
-  if (Hit(Close)) {
+  if (IsTheChosenCall(Close)) {
     const int error = errno;
     real_.close(fd);
     errno = error;
@@ -127,11 +127,13 @@ int FailingFileOps::close(int fd) {
 }
 
 int FailingFileOps::rename(const char* from, const char* to) {
-  return Hit(Rename) ? -1 : real_.rename(from, to);
+  return IsTheChosenCall(Rename) ? -1 : real_.rename(from, to);
 }
 
-int FailingFileOps::unlink(const char* path) { return Hit(Unlink) ? -1 : real_.unlink(path); }
+int FailingFileOps::unlink(const char* path) {
+  return IsTheChosenCall(Unlink) ? -1 : real_.unlink(path);
+}
 
 ssize_t FailingFileOps::readlink(const char* path, char* buffer, size_t size) {
-  return Hit(Readlink) ? -1 : real_.readlink(path, buffer, size);
+  return IsTheChosenCall(Readlink) ? -1 : real_.readlink(path, buffer, size);
 }

@@ -70,7 +70,7 @@ class FailingFileOps final : public FileOps {
  private:
   void Arm(Op op, int nth);
   // True when this call is the one to fail; errno is then set.
-  bool Hit(Op op);
+  bool IsTheChosenCall(Op op);
 
   FileOps& real_ = SystemFileOps();
   std::array<int, kOps> calls_{};

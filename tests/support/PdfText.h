@@ -16,7 +16,7 @@ inline bool HavePoppler() {
          !QStandardPaths::findExecutable(QStringLiteral("pdffonts")).isEmpty();
 }
 
-inline QString RunTool(const QString& program, const QStringList& arguments) {
+inline QString ToolOutput(const QString& program, const QStringList& arguments) {
   QProcess tool;
   tool.start(program, arguments);
   if (!tool.waitForFinished(60000) || tool.exitCode() != 0) return {};
@@ -31,8 +31,8 @@ inline QString RunTool(const QString& program, const QStringList& arguments) {
 // it likes) and empty lines after the last text are left out.
 inline QList<QStringList> PdfPages(const QString& pdf) {
   const QString text =
-      RunTool(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), QStringLiteral("-fixed"),
-                                            QStringLiteral("4.8"), pdf, QStringLiteral("-")});
+      ToolOutput(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), QStringLiteral("-fixed"),
+                                               QStringLiteral("4.8"), pdf, QStringLiteral("-")});
   QStringList pages = text.split(QLatin1Char('\f'));
   if (!pages.isEmpty() && pages.back().trimmed().isEmpty()) pages.pop_back();
   QList<QStringList> result;
@@ -68,7 +68,7 @@ inline QStringList Trimmed(QStringList lines) {
 
 // The names of the fonts the PDF uses, without the subset tag ("ABCDEF+").
 inline QStringList PdfFonts(const QString& pdf) {
-  const QStringList lines = RunTool(QStringLiteral("pdffonts"), {pdf}).split(QLatin1Char('\n'));
+  const QStringList lines = ToolOutput(QStringLiteral("pdffonts"), {pdf}).split(QLatin1Char('\n'));
   QStringList names;
   for (qsizetype i = 2; i < lines.size(); ++i) {
     const QString name = lines[i].section(QLatin1Char(' '), 0, 0);

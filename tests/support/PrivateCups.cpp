@@ -24,7 +24,7 @@ namespace {
 constexpr char kCupsPdfBackend[] = "/usr/lib/cups/backend/cups-pdf";
 constexpr char kCupsPdfPpd[] = "/usr/share/ppd/cups-pdf/CUPS-PDF_opt.ppd";
 
-QString Tool(const QString& name) {
+QString FindTool(const QString& name) {
   const QString found = QStandardPaths::findExecutable(name);
   if (!found.isEmpty()) return found;
   return QStandardPaths::findExecutable(name,
@@ -53,7 +53,7 @@ int FreePort() {
   return port;
 }
 
-bool Accepts(const QString& socketPath) {
+bool SocketAccepts(const QString& socketPath) {
   const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
   if (fd < 0) return false;
   sockaddr_un address{};
@@ -102,11 +102,11 @@ std::optional<QString> PrivateCups::Start() {
   if (::geteuid() != 0)
     return QStringLiteral("cups-pdf and a private /etc/cups need root; this runs as uid %1")
         .arg(::geteuid());
-  const QString cupsd = Tool(QStringLiteral("cupsd"));
-  const QString unshare = Tool(QStringLiteral("unshare"));
+  const QString cupsd = FindTool(QStringLiteral("cupsd"));
+  const QString unshare = FindTool(QStringLiteral("unshare"));
   for (const auto& [what, path] :
        {std::pair{"cupsd (package cups)", cupsd},
-        std::pair{"lpadmin (package cups-client)", Tool(QStringLiteral("lpadmin"))},
+        std::pair{"lpadmin (package cups-client)", FindTool(QStringLiteral("lpadmin"))},
         std::pair{"unshare (package util-linux)", unshare}})
     if (path.isEmpty()) return QStringLiteral("%1 is not installed").arg(QLatin1String(what));
   for (const char* file : {kCupsPdfBackend, kCupsPdfPpd})
@@ -170,7 +170,7 @@ std::optional<QString> PrivateCups::Start() {
   if (!daemon_.waitForStarted(10000))
     return QStringLiteral("cannot start %1: %2").arg(unshare, daemon_.errorString());
   const QDeadlineTimer deadline(20000);
-  while (!Accepts(socket_)) {
+  while (!SocketAccepts(socket_)) {
     if (daemon_.state() == QProcess::NotRunning || deadline.hasExpired()) {
       const QString output = QString::fromLocal8Bit(daemon_.readAll());
       return QStringLiteral("the daemon did not come up (%1):\n%2%3")
@@ -216,7 +216,7 @@ void PrivateCups::RestoreEnvironment() {
 std::optional<QString> PrivateCups::Command(const QString& program, const QStringList& arguments) {
   QProcess command;
   command.setProcessChannelMode(QProcess::MergedChannels);
-  command.start(Tool(program), arguments);
+  command.start(FindTool(program), arguments);
   if (!command.waitForFinished(30000))
     return program + QStringLiteral(": ") + command.errorString();
   if (command.exitStatus() != QProcess::NormalExit || command.exitCode() != 0)

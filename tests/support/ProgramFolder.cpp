@@ -12,6 +12,16 @@ void ProgramFolder::WriteBook(const std::vector<std::string>& names) const {
   WriteWholeFile(Data(), BookBytes(names));
 }
 
+void ProgramFolder::WriteRecords(const std::vector<TContactRecord>& records) const {
+  WriteWholeFile(Data(), StoredBytes(records));
+}
+
+std::vector<TContactRecord> ProgramFolder::Records() const {
+  const std::optional<QByteArray> bytes = ReadBytes(Data());
+  if (!bytes) throw std::runtime_error("no data file in " + dir_.toStdString());
+  return StoredRecords(*bytes);
+}
+
 void ProgramFolder::WriteSettings(QByteArrayView bytes) const {
   WriteWholeFile(Settings(), bytes.toByteArray());
 }

@@ -22,12 +22,17 @@ class ProgramFolder {
   QString Data() const { return dir_ + QStringLiteral("Kadrel.dat"); }
   QString Backup() const { return dir_ + QStringLiteral("KADREL.BAK"); }
   QString Settings() const { return dir_ + QStringLiteral("Kadrel.INI"); }
+  QString File(const QString& name) const { return dir_ + name; }
   // For the system's own calls.
   std::string DataPath() const { return Data().toStdString(); }
   std::string BackupPath() const { return Backup().toStdString(); }
 
   // Kadrel.dat holding ContactNamed(name) for each name, in this order.
   void WriteBook(const std::vector<std::string>& names) const;
+  // Kadrel.dat holding the records as the program writes them.
+  void WriteRecords(const std::vector<TContactRecord>& records) const;
+  // The records Kadrel.dat holds; throws when there is none.
+  std::vector<TContactRecord> Records() const;
 
   void WriteSettings(QByteArrayView bytes) const;
   // nullopt when there is no settings file. A std::string, which failures

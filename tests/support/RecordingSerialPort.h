@@ -16,7 +16,7 @@ class RecordingSerialPort final : public SerialPort {
   int Open(const std::string& path) override {
     Close();
     log.push_back("open " + path);
-    if (const int error = Next(openResults); error != 0) return error;
+    if (const int error = NextResult(openResults); error != 0) return error;
     open_ = true;
     return 0;
   }
@@ -24,7 +24,7 @@ class RecordingSerialPort final : public SerialPort {
   int Write(std::string_view bytes) override {
     log.push_back("write " + std::string(bytes));
     if (!open_) return EBADF;
-    if (const int error = Next(writeResults); error != 0) return error;
+    if (const int error = NextResult(writeResults); error != 0) return error;
     written += bytes;
     return 0;
   }
@@ -46,7 +46,7 @@ class RecordingSerialPort final : public SerialPort {
   std::deque<int> writeResults;
 
  private:
-  static int Next(std::deque<int>& results) {
+  static int NextResult(std::deque<int>& results) {
     if (results.empty()) return 0;
     const int result = results.front();
     results.pop_front();

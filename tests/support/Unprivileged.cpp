@@ -35,7 +35,7 @@ std::string CurrentTestName() {
 // which live as long as this object.
 class ReachableSuppressions {
  public:
-  void Rewrite(QProcessEnvironment& env, const QString& variable) {
+  void PointAtCopies(QProcessEnvironment& env, const QString& variable) {
     QStringList options = env.value(variable).split(':');
     for (QString& option : options) {
       if (!option.startsWith(QStringLiteral("suppressions="))) continue;
@@ -99,7 +99,7 @@ void RunInChild(const std::string& test) {
   }
   ReachableSuppressions suppressions;
   for (const char* variable : {"ASAN_OPTIONS", "LSAN_OPTIONS", "UBSAN_OPTIONS"}) {
-    if (env.contains(variable)) suppressions.Rewrite(env, variable);
+    if (env.contains(variable)) suppressions.PointAtCopies(env, variable);
   }
   if (!ChildCanCheckLeaks()) {
     // Read last of the sanitizers' options, so this wins.

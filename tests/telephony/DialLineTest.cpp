@@ -77,11 +77,17 @@ void ExpectSameSettings(const struct termios& actual, const struct termios& expe
   EXPECT_EQ(cfgetospeed(&actual), cfgetospeed(&expected));
 }
 
+// A line that takes a few bytes at a time: its far end has not read for a
+// while, so a write puts only the first bytes through and the rest must wait
+// until the modem reads.
+enum class Line { Ready, NearlyFull };
+
 struct BytesCase {
   const char* name;
   TDMethod method;
   std::string number;
   std::string dial;
+  Line line = Line::Ready;
 };
 
 void PrintTo(const BytesCase& c, std::ostream* out) { *out << c.name; }
@@ -93,6 +99,14 @@ TEST_P(DialBytesTest, TheModemGetsTheDialCommandAfterTheQuestionAndTheHangUpAfte
   telefon->DMethod = c.method;
   telefon->TelNumber = c.number;
   RecordSentAtEachBox(c.dial.size());
+  if (c.line == Line::NearlyFull) {
+    boxes.onShow = [this, record = boxes.onShow](const MessageRequest& box) {
+      record(box);
+      if (box.caption != "Confirm") return;
+      line.FillLeavingRoom(5);
+      line.ReadSlowlyAfter(milliseconds(50));
+    };
+  }
 
   boxes.answers.push_back(MsgResult::Yes);  // yes, dial it
   telefon->Dial();
@@ -109,7 +123,9 @@ INSTANTIATE_TEST_SUITE_P(
                       BytesCase{"BlanksAndDots", TDMethod::dmTone, "0 21.555 12",
                                 "ATDT0 21.555 12\r\n"},
                       BytesCase{"OnlyBlanks", TDMethod::dmPulse, "  ", "ATDP  \r\n"},
-                      BytesCase{"Empty", TDMethod::dmTone, "", "ATDT\r\n"}),
+                      BytesCase{"Empty", TDMethod::dmTone, "", "ATDT\r\n"},
+                      BytesCase{"ALineThatTakesAFewBytesAtATime", TDMethod::dmTone, "123456",
+                                "ATDT123456\r\n", Line::NearlyFull}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(DialLineTest, TheInitialisationCommandGoesOutBeforeTheQuestion) {

@@ -17,10 +17,11 @@ extern "C" const char* __lsan_default_suppressions() {
 // Every test program gets a QApplication on the offscreen platform, so that
 // tests of real widgets and of plain classes share one main. The locale is
 // fixed for the run, whatever the machine has; tests that are about the
-// locale set their own, or start a copy with KADREL_TEST_OWN_LOCALE set.
+// locale set their own, or start a program of their own in the locale they
+// choose.
 int main(int argc, char** argv) {
   if (qgetenv("QT_QPA_PLATFORM").isEmpty()) qputenv("QT_QPA_PLATFORM", "offscreen");
-  if (!qEnvironmentVariableIsSet("KADREL_TEST_OWN_LOCALE")) ::setenv("LC_ALL", "C.UTF-8", 1);
+  ::setenv("LC_ALL", "C.UTF-8", 1);
   QApplication app(argc, argv);
   // The fonts users see, so that what the tests measure is what they get.
   Layout::InstallFontSubstitutes();

@@ -9,6 +9,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <memory>
+#include <utility>
+#include <vector>
 
 #include "mainwindow/KadrelWindows.h"
 #include "support/ContactFiles.h"
@@ -36,15 +38,20 @@ class MainWindowTest : public ::testing::Test {
   }
   TForm1& Form() { return *windows->form1; }
 
-  // The book written byte by byte, the windows started and the main window
-  // shown and active, the boxes of the start forgotten.
-  TForm1& StartShownWith(const std::vector<RawContact>& book) {
-    WriteRawFile(DataFile(), book);
+  // The windows started on the folder as the test left it and the main
+  // window shown and active; the boxes of the start moved to startBoxes, so
+  // that boxes.shown holds what the test's own steps bring up.
+  TForm1& StartShown() {
     TForm1& form = Start();
     form.show();
     QApplication::setActiveWindow(&form);
-    boxes.shown.clear();
+    startBoxes = std::exchange(boxes.shown, {});
     return form;
+  }
+  // The same on the book written byte by byte first.
+  TForm1& StartShown(const std::vector<RawContact>& book) {
+    WriteRawFile(DataFile(), book);
+    return StartShown();
   }
 
   // The names of the data file's records, in file order.
@@ -90,6 +97,7 @@ class MainWindowTest : public ::testing::Test {
   FileOps*& files = doubles.files;
   FixedClock& clock = doubles.clock;
   LocaleInfo& locale = doubles.locale;
+  std::vector<MessageRequest> startBoxes;
   // Declared after the doubles, so that the windows go first.
   std::unique_ptr<Platform> platform;
   std::unique_ptr<KadrelWindows> windows;
