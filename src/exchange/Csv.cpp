@@ -8,8 +8,9 @@
 #include <cstring>
 
 #include "exchange/CsvColumns.h"
-#include "exchange/SideBySide.h"
+#include "exchange/ReadInParts.h"
 #include "exchange/Utf8Text.h"
+#include "platform/core/Parallel.h"
 #include "platform/core/TextCodec.h"
 
 namespace {
@@ -568,7 +569,7 @@ std::vector<std::size_t> GuessRowStarts(std::string_view text, std::size_t begin
   const std::size_t size = text.size() - begin;
   const auto nominal = [&](std::size_t k) { return begin + size * k / parts; };
   std::vector<std::size_t> quotes(parts);
-  SideBySide(parts, [&](std::size_t k) {
+  SplitAcrossThreads(parts, [&](std::size_t k) {
     quotes[k] = CountQuotes(text.substr(nominal(k), nominal(k + 1) - nominal(k)));
   });
   std::vector<std::size_t> starts{begin};
@@ -661,7 +662,7 @@ std::vector<ForeignPart> ReadCsvParts(std::string_view utf8, std::string& error,
     return {};
   }
   const std::size_t begin = header.Position();
-  if (parts == 0) parts = PartsFor(utf8.size() - begin, kPartBytes);
+  if (parts == 0) parts = PiecesFor(utf8.size() - begin, kPartBytes);
   std::vector<ForeignPart> read = ReadInParts(
       GuessRowStarts(utf8, begin, parts), utf8.size(), header.Line(),
       [&](std::size_t from, std::size_t stopAt) { return ReadRows(utf8, layout, from, stopAt); },

@@ -6,7 +6,7 @@
 
 #include "exchange/BookWriter.h"
 #include "exchange/ForeignContact.h"
-#include "exchange/SideBySide.h"
+#include "exchange/ReadInParts.h"
 
 // The header row of the export, in the record's order.
 inline constexpr char kCsvHeader[] = "Name,Address,City,Phone,Fax,Mobile,Birthday,E-mail,Notes";

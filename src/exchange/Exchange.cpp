@@ -12,12 +12,12 @@
 
 #include "exchange/Csv.h"
 #include "exchange/ImportCheck.h"
-#include "exchange/SideBySide.h"
 #include "exchange/Utf8Text.h"
 #include "exchange/VCard.h"
 #include "platform/core/AppError.h"
 #include "platform/core/FileOps.h"
 #include "platform/core/LocaleInfo.h"
+#include "platform/core/Parallel.h"
 #include "store/TContactFile.h"
 
 namespace {
@@ -185,10 +185,10 @@ QByteArray ReadRegular(FileOps& ops, int fd, qint64 size, const FilePath& path) 
   QByteArray bytes(size, Qt::Uninitialized);
   char* const out = bytes.data();
   const auto total = static_cast<std::size_t>(size);
-  const std::size_t parts = PartsFor(total, kPartBytes);
+  const std::size_t parts = PiecesFor(total, kPartBytes);
   std::vector<int> errors(parts);
   std::vector<char> shorter(parts);
-  SideBySide(parts, [&](std::size_t k) {
+  SplitAcrossThreads(parts, [&](std::size_t k) {
     const std::size_t last = total * (k + 1) / parts;
     for (std::size_t at = total * k / parts; at < last;) {
       const ssize_t got = ops.pread(fd, out + at, last - at, static_cast<off_t>(at));

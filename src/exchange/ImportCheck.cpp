@@ -8,8 +8,8 @@
 #include <optional>
 #include <span>
 
-#include "exchange/SideBySide.h"
 #include "exchange/Utf8Text.h"
+#include "platform/core/Parallel.h"
 #include "platform/core/TextCodec.h"
 
 namespace {
@@ -338,10 +338,10 @@ std::vector<TContactRecord> CheckContacts(const std::vector<ForeignContact>& con
   // Each contact on its own, so the parts share nothing but what they read.
   constexpr std::size_t kPartContacts = 16384;
   const std::size_t n = contacts.size();
-  const std::size_t parts = PartsFor(n, kPartContacts);
+  const std::size_t parts = PiecesFor(n, kPartContacts);
   std::vector<std::vector<TContactRecord>> records(parts);
   std::vector<std::vector<ContactNotes>> noted(parts);
-  SideBySide(parts, [&](std::size_t k) {
+  SplitAcrossThreads(parts, [&](std::size_t k) {
     const std::size_t first = n * k / parts;
     CheckEach(std::span(contacts.data() + first, n * (k + 1) / parts - first), settings, records[k],
               noted[k]);

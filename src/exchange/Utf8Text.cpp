@@ -8,7 +8,7 @@
 #include <optional>
 #include <vector>
 
-#include "exchange/SideBySide.h"
+#include "platform/core/Parallel.h"
 #include "platform/core/TextCodec.h"
 
 namespace {
@@ -168,7 +168,7 @@ bool IsValidUtf8(std::string_view bytes, std::size_t parts) {
   // part's start is not UTF-8 anyway.
   constexpr std::size_t kPartBytes = 1 << 20;
   const auto continues = [](char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; };
-  if (parts == 0) parts = PartsFor(bytes.size(), kPartBytes);
+  if (parts == 0) parts = PiecesFor(bytes.size(), kPartBytes);
   std::vector<std::size_t> starts{0};
   for (std::size_t k = 1; k < parts; ++k) {
     std::size_t at = bytes.size() * k / parts;
@@ -177,7 +177,7 @@ bool IsValidUtf8(std::string_view bytes, std::size_t parts) {
   }
   starts.push_back(bytes.size());
   std::vector<char> valid(parts);
-  SideBySide(parts, [&](std::size_t k) {
+  SplitAcrossThreads(parts, [&](std::size_t k) {
     valid[k] = IsValidUtf8(bytes.substr(starts[k], starts[k + 1] - starts[k]));
   });
   return std::find(valid.begin(), valid.end(), 0) == valid.end();

@@ -6,8 +6,9 @@
 
 #include "exchange/ContentLines.h"
 #include "exchange/PostalAddress.h"
-#include "exchange/SideBySide.h"
+#include "exchange/ReadInParts.h"
 #include "exchange/Utf8Text.h"
+#include "platform/core/Parallel.h"
 #include "platform/core/TextCodec.h"
 
 namespace {
@@ -533,7 +534,7 @@ std::size_t NextCardStart(std::string_view text, std::size_t from) {
 std::vector<ForeignPart> ReadVCardParts(std::string_view utf8, std::string& error,
                                         std::size_t parts, const PartFinisher& finish) {
   constexpr std::size_t kPartBytes = 1 << 18;
-  if (parts == 0) parts = PartsFor(utf8.size(), kPartBytes);
+  if (parts == 0) parts = PiecesFor(utf8.size(), kPartBytes);
   std::vector<std::size_t> starts{0};
   for (std::size_t k = 1; k < parts; ++k) {
     const std::size_t start = NextCardStart(utf8, utf8.size() * k / parts);

@@ -8,7 +8,7 @@
 #include "exchange/BookWriter.h"
 #include "exchange/ForeignContact.h"
 #include "exchange/KeyCounter.h"
-#include "exchange/SideBySide.h"
+#include "exchange/ReadInParts.h"
 
 // vCard 4.0 of every record, UTF-8 with CR LF: UID a name-based UUID from the
 // stored name (the same contact exported again keeps it), FN the whole name,

@@ -6,13 +6,12 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <functional>
 #include <future>
 #include <memory>
-#include <thread>
 
 #include "platform/core/AppError.h"
 #include "platform/core/FileOps.h"
+#include "platform/core/Parallel.h"
 #include "store/LetterCase.h"
 
 namespace {
@@ -27,19 +26,6 @@ constexpr qint64 kSize = static_cast<qint64>(kRecordSize);
 constexpr std::size_t kCopyBlock = 1 << 20;
 constexpr std::size_t kPartRecords = 2048;
 constexpr std::size_t kEncodePiece = 8 * kPartRecords;
-
-std::size_t PartsFor(std::size_t records) {
-  const std::size_t cores = std::max(1u, std::thread::hardware_concurrency());
-  return std::clamp<std::size_t>(records / kPartRecords, 1, std::min<std::size_t>(cores, 8));
-}
-
-// Runs task(k, parts) for every k below `parts`, the last on this thread.
-void SideBySide(std::size_t parts, const std::function<void(std::size_t, std::size_t)>& task) {
-  std::vector<std::thread> threads;
-  for (std::size_t k = 0; k + 1 < parts; ++k) threads.emplace_back(task, k, parts);
-  task(parts - 1, parts);
-  for (std::thread& thread : threads) thread.join();
-}
 
 AppError EndOfFileError(const QString& fileName) {
   return AppError(QStringLiteral("Read beyond end of file: ") + fileName);
@@ -448,7 +434,9 @@ void TContactFile::AppendAll(const AppendedRecords& records) {
   const std::size_t pieceRecords = std::min(kEncodePiece, records.size());
   const auto encode = [&](std::size_t first, std::uint8_t* out) {
     const std::size_t count = std::min(pieceRecords, records.size() - first);
-    SideBySide(PartsFor(count), [&](std::size_t k, std::size_t parts) {
+    const std::size_t parts =
+        PiecesFor(count, kPartRecords, std::min<std::size_t>(AvailableThreads(), 8));
+    SplitAcrossThreads(parts, [&](std::size_t k) {
       for (std::size_t i = count * k / parts; i < count * (k + 1) / parts; ++i)
         EncodeRecord(records[first + i], out + i * kRecordSize);
     });
