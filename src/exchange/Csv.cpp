@@ -5,35 +5,20 @@
 #include <algorithm>
 #include <array>
 #include <cstdio>
-#include <cstring>
 
 #include "exchange/CsvColumns.h"
 #include "exchange/ReadInParts.h"
 #include "exchange/Utf8Text.h"
+#include "platform/core/ByteScan.h"
 #include "platform/core/Parallel.h"
 #include "platform/core/TextCodec.h"
 
 namespace {
 
-constexpr std::uint64_t kOnes = 0x0101010101010101ull;
-constexpr std::uint64_t kHighs = 0x8080808080808080ull;
+// A field is quoted when it holds a comma, a quote or a line break.
+constexpr ByteSet kQuoted(",\"\r\n");
 
-std::uint64_t HasByte(std::uint64_t word, unsigned char c) {
-  const std::uint64_t x = word ^ (kOnes * c);
-  return (x - kOnes) & ~x & kHighs;
-}
-
-// A field is quoted when it holds a comma, a quote or a line break. Eight
-// bytes at a time, since nearly every field holds none.
-bool NeedsQuotes(std::string_view stored) {
-  std::size_t i = 0;
-  for (; i + 8 <= stored.size(); i += 8) {
-    std::uint64_t w;
-    std::memcpy(&w, stored.data() + i, 8);
-    if (HasByte(w, ',') | HasByte(w, '"') | HasByte(w, '\r') | HasByte(w, '\n')) return true;
-  }
-  return stored.substr(i).find_first_of(",\"\r\n") != std::string_view::npos;
-}
+bool NeedsQuotes(std::string_view stored) { return kQuoted.AnyIn(stored); }
 
 void AppendField(std::string& out, std::string_view stored) {
   if (!NeedsQuotes(stored)) {
@@ -543,21 +528,9 @@ ForeignPart ReadRows(std::string_view text, const CsvLayout& layout, std::size_t
   return part;
 }
 
-// Eight bytes at a time: a byte that is a quote is the one whose bits all
-// clear when compared with a quote's; each such byte becomes a 1, and one
-// multiplication adds them up.
 std::size_t CountQuotes(std::string_view text) {
-  constexpr std::uint64_t kLows = 0x7F7F7F7F7F7F7F7Full;
-  std::size_t count = 0;
-  std::size_t i = 0;
-  for (; i + 8 <= text.size(); i += 8) {
-    std::uint64_t w;
-    std::memcpy(&w, text.data() + i, 8);
-    const std::uint64_t x = w ^ (kOnes * '"');
-    const std::uint64_t quotes = ~(((x & kLows) + kLows) | x | kLows) >> 7;
-    count += static_cast<std::size_t>((quotes * kOnes) >> 56);
-  }
-  return count + static_cast<std::size_t>(std::count(text.begin() + i, text.end(), '"'));
+  constexpr ByteSet kQuote("\"");
+  return kQuote.CountIn(text);
 }
 
 // Where rows are likely to start, for `parts` parts of [begin, end): after a

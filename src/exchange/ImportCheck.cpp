@@ -9,6 +9,7 @@
 #include <span>
 
 #include "exchange/Utf8Text.h"
+#include "platform/core/ByteScan.h"
 #include "platform/core/Parallel.h"
 #include "platform/core/TextCodec.h"
 
@@ -132,32 +133,21 @@ bool LineBreaksAsCrLf(std::string_view text, std::string& out) {
   return true;
 }
 
-// What a value holds besides printable ASCII, eight bytes at a time, since
-// nearly every value holds nothing else.
+// What a value holds besides printable ASCII.
 struct Shape {
   bool high = false;     // bytes of UTF-8 sequences
   bool control = false;  // line breaks, tabs and other control characters
 };
 
+// One look at the whole value, since nearly every value holds nothing else.
 Shape ShapeOf(std::string_view text) {
-  constexpr std::uint64_t kOnes = 0x0101010101010101ull;
-  constexpr std::uint64_t kHighs = 0x8080808080808080ull;
-  std::uint64_t high = 0;
-  std::uint64_t control = 0;
-  std::size_t i = 0;
-  for (; i + 8 <= text.size(); i += 8) {
-    std::uint64_t w;
-    std::memcpy(&w, text.data() + i, 8);
-    high |= w & kHighs;
-    control |= (w - kOnes * 0x20) & ~w & kHighs;
-  }
-  Shape shape{high != 0, control != 0};
-  for (; i < text.size(); ++i) {
-    const auto c = static_cast<unsigned char>(text[i]);
-    shape.high = shape.high || c >= 0x80;
-    shape.control = shape.control || c < 0x20;
-  }
-  return shape;
+  constexpr ByteSet kHigh("", {.high = true});
+  constexpr ByteSet kControl("", {.control = true});
+  constexpr ByteSet kEither("", {.high = true, .control = true});
+  const std::size_t first = kEither.FindIn(text);
+  if (first == text.size()) return {};
+  const std::string_view rest = text.substr(first);
+  return {kHigh.AnyIn(rest), kControl.AnyIn(rest)};
 }
 
 class Checker {

@@ -4,10 +4,10 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
-#include <cstring>
 #include <optional>
 #include <vector>
 
+#include "platform/core/ByteScan.h"
 #include "platform/core/Parallel.h"
 #include "platform/core/TextCodec.h"
 
@@ -42,8 +42,6 @@ const CodePage& Page() {
   return page;
 }
 
-bool IsAscii(unsigned char c) { return c < 0x80; }
-
 constexpr std::uint32_t kBroken = 0xFFFFFFFF;
 
 // The next code point of UTF-8 at `p`, moving past it; kBroken for a
@@ -58,16 +56,10 @@ std::uint32_t NextCode(const unsigned char*& p, const unsigned char* end) {
   return code;
 }
 
-// Where the next non-ASCII byte is, eight bytes at a time.
+// Where the next non-ASCII byte is.
 std::size_t AsciiRun(std::string_view text, std::size_t from) {
-  std::size_t i = from;
-  for (; i + 8 <= text.size(); i += 8) {
-    std::uint64_t block;
-    std::memcpy(&block, text.data() + i, 8);
-    if (block & 0x8080808080808080ull) break;
-  }
-  while (i < text.size() && IsAscii(static_cast<unsigned char>(text[i]))) ++i;
-  return i;
+  constexpr ByteSet kHigh("", {.high = true});
+  return kHigh.FindIn(text, from);
 }
 
 }  // namespace

@@ -37,6 +37,36 @@ TEST(CsvExport, AHeaderRowThenOneRowPerContactQuotedOnlyWhereItMustBe) {
   EXPECT_EQ(notes[0].notes[0].kind, ExchangeNote::BirthdayNotADate);
 }
 
+// A field is looked at eight bytes at a time: a byte that needs quotes is
+// found in a whole word and in the bytes after the last one alike.
+TEST(CsvExport, AFieldIsQuotedWhereverItsCommaQuoteOrLineBreakStands) {
+  const auto quoted = [](const std::string& value) {
+    std::string text = "\"";
+    for (const char c : value) text += c == '"' ? std::string("\"\"") : std::string(1, c);
+    return text + "\"";
+  };
+  for (const std::size_t length : {1, 7, 8, 9, 15, 16, 17, 23, 24, 25, 49, 50, 59, 60}) {
+    for (const char special : {',', '"', '\r', '\n'}) {
+      const std::size_t places[] = {0, 7, 8, length - 1};
+      for (const std::size_t at : places) {
+        if (at >= length) continue;
+        std::string value(length, 'x');
+        value[at] = special;
+        SCOPED_TRACE("byte " + std::to_string(int{special}) + " at " + std::to_string(at) + " of " +
+                     std::to_string(length));
+        CsvWriter writer(DayFirst());
+        const std::string header = std::string(kCsvHeader) + "\r\n";
+        if (length <= 50) {
+          EXPECT_EQ(WriteAll(writer, {Record({.name = "Ana", .address = value})}),
+                    header + "Ana," + quoted(value) + ",,,,,,,\r\n");
+        }
+        EXPECT_EQ(WriteAll(writer, {Record({.name = "Ana", .notes = value})}),
+                  header + "Ana,,,,,,,," + quoted(value) + "\r\n");
+      }
+    }
+  }
+}
+
 struct Read {
   std::string name, address, city, phone, fax, mobile, birthday, email, notes;
   bool operator==(const Read&) const = default;
