@@ -17,7 +17,6 @@
 #include "platform/core/AppError.h"
 #include "platform/core/FileOps.h"
 #include "platform/core/LocaleInfo.h"
-#include "platform/core/Parallel.h"
 #include "store/TContactFile.h"
 
 namespace {
@@ -178,31 +177,18 @@ QByteArray ReadStream(FileOps& ops, int fd, const FilePath& path) {
   }
 }
 
-// A large file is read in parts side by side: the pages of a new buffer that
-// size cost more to fault in than to fill, and each part faults in its own.
+// In one loop: reading the file is a hundredth of what importing it costs,
+// too little for threads to gain anything worth having.
 QByteArray ReadRegular(FileOps& ops, int fd, qint64 size, const FilePath& path) {
-  constexpr std::size_t kPartBytes = 1 << 20;
   QByteArray bytes(size, Qt::Uninitialized);
-  char* const out = bytes.data();
-  const auto total = static_cast<std::size_t>(size);
-  const std::size_t parts = PiecesFor(total, kPartBytes);
-  std::vector<int> errors(parts);
-  std::vector<char> shorter(parts);
-  SplitAcrossThreads(parts, [&](std::size_t k) {
-    const std::size_t last = total * (k + 1) / parts;
-    for (std::size_t at = total * k / parts; at < last;) {
-      const ssize_t got = ops.pread(fd, out + at, last - at, static_cast<off_t>(at));
-      if (got < 0 && errno == EINTR) continue;
-      if (got < 0) errors[k] = errno;
-      shorter[k] = got == 0;
-      if (got <= 0) return;
-      at += static_cast<std::size_t>(got);
-    }
-  });
-  for (const int error : errors)
-    if (error != 0) RefuseImport(path, SystemText(error));
-  if (std::find(shorter.begin(), shorter.end(), 1) != shorter.end())
-    RefuseImport(path, QStringLiteral("the file changed while it was read"));
+  for (qint64 at = 0; at < size;) {
+    const ssize_t got = ops.pread(fd, bytes.data() + at, static_cast<std::size_t>(size - at),
+                                  static_cast<off_t>(at));
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) RefuseImport(path, SystemText(errno));
+    if (got == 0) RefuseImport(path, QStringLiteral("the file changed while it was read"));
+    at += got;
+  }
   return bytes;
 }
 
@@ -275,7 +261,8 @@ std::size_t PastFolds(std::string_view text, std::size_t at) {
 bool VCardAt(std::string_view text, std::size_t at) {
   for (const char letter : std::string_view("VCARD")) {
     at = PastFolds(text, at);
-    if (at == text.size() || (static_cast<unsigned char>(text[at]) & ~0x20u) != letter)
+    if (at == text.size() ||
+        (static_cast<unsigned char>(text[at]) & ~0x20u) != static_cast<unsigned char>(letter))
       return false;
     ++at;
   }
