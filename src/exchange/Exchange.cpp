@@ -10,10 +10,10 @@
 #include <iterator>
 #include <new>
 
-#include "exchange/Csv.h"
+#include "exchange/CsvReader.h"
 #include "exchange/ImportCheck.h"
 #include "exchange/Utf8Text.h"
-#include "exchange/VCard.h"
+#include "exchange/VCardReader.h"
 #include "platform/core/AppError.h"
 #include "platform/core/FileOps.h"
 #include "platform/core/LocaleInfo.h"
@@ -366,14 +366,14 @@ ExchangeResult ExportBook(ExportFormat format, const FilePath& path, TContactFil
     writer->End(file.Text());
     // Until now nothing of a calendar has gone out: its opening lines wait
     // for the first event.
-    if (format == ExportFormat::Birthdays && writer->written == 0) {
+    if (format == ExportFormat::Birthdays && writer->Written() == 0) {
       throw AppError(QStringLiteral("Cannot export the birthdays to %1: no contact has a "
                                     "birthday, and a calendar holds one event at least. Nothing "
                                     "was written.")
                          .arg(result.file));
     }
-    result.written = writer->written;
-    result.contacts = std::move(writer->notes);
+    result.written = writer->Written();
+    result.contacts = writer->TakeNotes();
     file.Commit();
   } catch (const UnconfirmedError& error) {
     // The file is in place; only the folder's sync is in doubt.

@@ -20,8 +20,8 @@ Calendar Write(const std::vector<TContactRecord>& records,
   BirthdayCalendarWriter writer(settings);
   Calendar calendar;
   calendar.text = WriteAll(writer, records);
-  calendar.notes = writer.notes;
-  calendar.events = writer.written;
+  calendar.notes = writer.Notes();
+  calendar.events = writer.Written();
   return calendar;
 }
 

@@ -5,7 +5,7 @@
 
 #include "CsvFixtures.h"
 #include "ExchangeFixtures.h"
-#include "exchange/Csv.h"
+#include "exchange/CsvReader.h"
 #include "exchange/Exchange.h"
 
 namespace {

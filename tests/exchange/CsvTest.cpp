@@ -4,7 +4,8 @@
 #include <QVariant>
 
 #include "ExchangeFixtures.h"
-#include "exchange/Csv.h"
+#include "exchange/CsvReader.h"
+#include "exchange/CsvWriter.h"
 #include "exchange/Exchange.h"
 
 namespace {
@@ -24,7 +25,7 @@ TEST(CsvExport, AHeaderRowThenOneRowPerContactQuotedOnlyWhereItMustBe) {
                                                      .notes = "one\r\ntwo"}),
                                              Record({.name = "Zo\xEB", .birthday = "15/03"}),
                                              Record({.name = " Rui ", .birthday = "31/02/1970"})});
-  const std::vector<ContactNotes>& notes = writer.notes;
+  const std::vector<ContactNotes>& notes = writer.Notes();
   EXPECT_EQ(text,
             "Name,Address,City,Phone,Fax,Mobile,Birthday,E-mail,Notes\r\n"
             "\"Silva, Ana\",\"Rua \"\"Nova\"\" 1\",Lisboa,21 1,21 2,91 3,1970-03-15,"

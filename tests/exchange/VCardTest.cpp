@@ -5,7 +5,8 @@
 #include "ExchangeFixtures.h"
 #include "exchange/Exchange.h"
 #include "exchange/Utf8Text.h"
-#include "exchange/VCard.h"
+#include "exchange/VCardReader.h"
+#include "exchange/VCardWriter.h"
 
 namespace {
 
@@ -203,7 +204,7 @@ TEST(VCardExport, BirthdaysAreDatesAndTextThatIsNoDateIsKeptAsTextAndNoted) {
     VCardWriter writer(c.settings);
     const std::string text =
         WriteAll(writer, {Record({.name = "A"}), Record({.name = "B", .birthday = c.stored})});
-    const std::vector<ContactNotes>& notes = writer.notes;
+    const std::vector<ContactNotes>& notes = writer.Notes();
     EXPECT_EQ(LineOf(text, "BDAY"), c.line);
     ASSERT_EQ(notes.size(), c.noted ? 1u : 0u);
     if (c.noted) {

@@ -1,4 +1,4 @@
-#include "exchange/Csv.h"
+#include "exchange/CsvReader.h"
 
 #include <QString>
 #include <QStringList>
@@ -7,85 +7,8 @@
 #include <cstdio>
 
 #include "exchange/CsvColumns.h"
-#include "exchange/ReadInParts.h"
-#include "exchange/Utf8Text.h"
 #include "platform/core/ByteScan.h"
 #include "platform/core/Parallel.h"
-#include "platform/core/TextCodec.h"
-
-namespace {
-
-// A field is quoted when it holds a comma, a quote or a line break.
-constexpr ByteSet kQuoted(",\"\r\n");
-
-bool NeedsQuotes(std::string_view stored) { return kQuoted.AnyIn(stored); }
-
-void AppendField(std::string& out, std::string_view stored) {
-  if (!NeedsQuotes(stored)) {
-    AppendStoredAsUtf8(out, stored);
-    return;
-  }
-  out.push_back('"');
-  std::size_t start = 0;
-  for (std::size_t quote; (quote = stored.find('"', start)) != std::string_view::npos;
-       start = quote + 1) {
-    AppendStoredAsUtf8(out, stored.substr(start, quote + 1 - start));
-    out.push_back('"');
-  }
-  AppendStoredAsUtf8(out, stored.substr(start));
-  out.push_back('"');
-}
-
-void AppendNumber(std::string& out, int value, int digits) {
-  char text[4];
-  for (int i = digits - 1; i >= 0; --i, value /= 10) text[i] = static_cast<char>('0' + value % 10);
-  out.append(text, static_cast<std::size_t>(digits));
-}
-
-}  // namespace
-
-void CsvWriter::Begin(std::string& out) {
-  out += kCsvHeader;
-  out += "\r\n";
-}
-
-void CsvWriter::Add(const TContactRecord& r, std::string& out) {
-  ++position_;
-  ++written;
-  for (const std::string_view value : {r.Name.value(), r.Address.value(), r.City.value(),
-                                       r.Phone.value(), r.Fax.value(), r.Mobile.value()}) {
-    AppendField(out, value);
-    out.push_back(',');
-  }
-  const StoredBirthday birthday = birthdays_.Read(r.Birthday.value());
-  switch (birthday.form) {
-    case StoredBirthday::None:
-      break;
-    case StoredBirthday::NotADate:
-      notes.push_back({position_,
-                       0,
-                       FromStored(r.Name.value()),
-                       false,
-                       {{ExchangeNote::BirthdayNotADate, ContactField::Birthday,
-                         FromStored(r.Birthday.value())}}});
-      AppendField(out, r.Birthday.value());
-      break;
-    case StoredBirthday::Date:
-      AppendNumber(out, birthday.year, 4);
-      [[fallthrough]];
-    case StoredBirthday::DayAndMonth:
-      out += birthday.form == StoredBirthday::Date ? "-" : "--";
-      AppendNumber(out, birthday.month, 2);
-      out.push_back('-');
-      AppendNumber(out, birthday.day, 2);
-      break;
-  }
-  out.push_back(',');
-  AppendField(out, r.Email.value());
-  out.push_back(',');
-  AppendField(out, r.Notes.value());
-  out += "\r\n";
-}
 
 namespace {
 
@@ -99,12 +22,12 @@ constexpr char kMaxRowText[] = "1 MiB";
 // line ends were converted once more) also end a record, a quote inside an
 // unquoted field is taken as it is. The fields are views of the text; only
 // one with a doubled quote or a CR CR LF is made anew, and kept.
-class CsvReader {
+class CsvRowReader {
  public:
   // Why a record cannot be read.
   enum Refusal { kNone, kLongRow, kLongQuote };
 
-  CsvReader(std::string_view text, KeptValues& kept, char delimiter, std::size_t from = 0)
+  CsvRowReader(std::string_view text, KeptValues& kept, char delimiter, std::size_t from = 0)
       : kept_(kept), text_(text), delimiter_(delimiter), pos_(from) {
     for (const char c : {delimiter, '\r', '\n'}) ends_[static_cast<unsigned char>(c)] = true;
   }
@@ -489,8 +412,8 @@ struct CsvLayout {
   CsvColumns columns;
 };
 
-std::string RefusalText(CsvReader::Refusal refusal) {
-  if (refusal == CsvReader::kLongQuote)
+std::string RefusalText(CsvRowReader::Refusal refusal) {
+  if (refusal == CsvRowReader::kLongQuote)
     return std::string("holds a quoted value that runs on for more than ") + kMaxRowText +
            ": its closing quote is missing";
   return std::string("is longer than ") + kMaxRowText + ", which no contact is";
@@ -500,7 +423,7 @@ std::string RefusalText(CsvReader::Refusal refusal) {
 ForeignPart ReadRows(std::string_view text, const CsvLayout& layout, std::size_t from,
                      std::size_t stopAt) {
   ForeignPart part(stopAt > from ? stopAt - from : 0);
-  CsvReader reader(text, part.kept, layout.delimiter, from);
+  CsvRowReader reader(text, part.kept, layout.delimiter, from);
   UnplacedCounts unplaced(layout.columns);
   std::vector<std::string_view> fields;
   int line = 0;
@@ -516,7 +439,7 @@ ForeignPart ReadRows(std::string_view text, const CsvLayout& layout, std::size_t
     unplaced.Add(fields);
   }
   part.fileNotes = unplaced.Notes();
-  if (reader.Refused() != CsvReader::kNone) {
+  if (reader.Refused() != CsvRowReader::kNone) {
     part.error = RefusalText(reader.Refused());
     part.errorLine = line;
     // Nothing after it is read: the import is refused.
@@ -619,12 +542,12 @@ std::vector<ForeignPart> ReadCsvParts(std::string_view utf8, std::string& error,
   CsvLayout layout;
   layout.delimiter = Delimiter(utf8);
   KeptValues headerKept;
-  CsvReader header(utf8, headerKept, layout.delimiter);
+  CsvRowReader header(utf8, headerKept, layout.delimiter);
   std::vector<std::string_view> fields;
   int line = 0;
   bool unterminated = false;
   if (!header.Next(fields, line, unterminated)) {
-    if (header.Refused() != CsvReader::kNone)
+    if (header.Refused() != CsvRowReader::kNone)
       error =
           std::string("its first line is longer than ") + kMaxRowText + ", which no header row is";
     return {};
