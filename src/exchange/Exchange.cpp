@@ -34,7 +34,7 @@ class ExportFile {
  public:
   ExportFile(FileOps& ops, const FilePath& path) : ops_(ops), shown_(path.Shown()) {
     text_.reserve(kPiece + kPiece / 4);
-    if (IsStandardOutput(path)) {
+    if (IsStandardOutput(path, ops_)) {
       fd_ = STDOUT_FILENO;
       ownsFd_ = false;
       return;
@@ -317,7 +317,7 @@ bool SameFile(FileOps& ops, const QByteArray& target, const QByteArray& own) {
 // An export onto the book's own files would put text where the program
 // expects its records (or its backup, or its lock), and every contact with it.
 void RefuseTheBooksFiles(FileOps& ops, const FilePath& path, const TContactFile& book) {
-  if (IsStandardOutput(path)) return;
+  if (IsStandardOutput(path, ops)) return;
   QByteArray target = path.bytes;
   if (FollowLinks(ops, target) != 0) return;  // the export itself reports why
   const QString own[] = {book.FileName(), book.BackupName(), book.FileName() + ".lock"};
@@ -331,11 +331,10 @@ void RefuseTheBooksFiles(FileOps& ops, const FilePath& path, const TContactFile&
 
 }  // namespace
 
-bool IsStandardOutput(const FilePath& path) {
+bool IsStandardOutput(const FilePath& path, FileOps& ops) {
   if (path.bytes == "-") return true;
   struct stat named {};
   struct stat out {};
-  FileOps& ops = SystemFileOps();
   return ops.stat(path.bytes.constData(), &named) == 0 && ops.fstat(STDOUT_FILENO, &out) == 0 &&
          named.st_dev == out.st_dev && named.st_ino == out.st_ino;
 }
@@ -386,9 +385,9 @@ ExchangeResult ExportBook(ExportFormat format, const FilePath& path, TContactFil
 }
 
 ExchangeResult ExportBook(ExportFormat format, const FilePath& path, const QString& bookDir,
-                          const ExchangeSettings& settings) {
-  TContactFile book(bookDir);
-  return ExportBook(format, path, book, settings);
+                          const ExchangeSettings& settings, FileOps& ops) {
+  TContactFile book(bookDir, ops);
+  return ExportBook(format, path, book, settings, ops);
 }
 
 ExchangeResult ImportBook(const FilePath& path, TContactFile& book,
@@ -438,9 +437,9 @@ ExchangeResult ImportBook(const FilePath& path, TContactFile& book,
 }
 
 ExchangeResult ImportBook(const FilePath& path, const QString& bookDir,
-                          const ExchangeSettings& settings) {
-  TContactFile book(bookDir);
-  return ImportBook(path, book, settings);
+                          const ExchangeSettings& settings, FileOps& ops) {
+  TContactFile book(bookDir, ops);
+  return ImportBook(path, book, settings, ops);
 }
 
 ImportedContacts ReadImport(std::string_view utf8, const ExchangeSettings& settings,
@@ -464,10 +463,13 @@ ImportedContacts ReadImport(std::string_view utf8, const ExchangeSettings& setti
   return imported;
 }
 
-ExchangeSettings SystemExchangeSettings() {
+ExchangeSettings ExchangeSettingsAt(const DatePattern& pattern, const Clock& clock) {
+  return {pattern, clock.Today(), clock.Now()};
+}
+
+ExchangeSettings SystemExchangeSettings(const Clock& clock) {
   const LocaleInfo locale = LocaleInfo::FromSystem();
   const QChar separator = locale.dateSeparator;
-  return {{NormaliseDatePattern(locale.shortDateFormat, separator), separator},
-          QDate::currentDate(),
-          QDateTime::currentDateTimeUtc()};
+  return ExchangeSettingsAt({NormaliseDatePattern(locale.shortDateFormat, separator), separator},
+                            clock);
 }
