@@ -23,7 +23,7 @@ class BookWriter {
 
   // The contacts whose export says less than the book holds.
   const std::vector<ContactNotes>& Notes() const { return notes_; }
-  std::vector<ContactNotes> TakeNotes() { return std::move(notes_); }
+  std::vector<ContactNotes> HandOverNotes() { return std::move(notes_); }
   // Contacts (or, for the calendar, birthdays) written.
   int Written() const { return written_; }
 

@@ -57,7 +57,7 @@ std::optional<Numbered> NumberedOf(std::string_view header) {
 class HeaderReader {
  public:
   explicit HeaderReader(const std::vector<std::string_view>& header)
-      : header_(header), taken_(header.size(), false) {
+      : header_(header), assigned_(header.size(), false) {
     columns_.width = header.size();
     for (const std::string_view name : header) {
       names_.emplace_back(name);
@@ -71,25 +71,25 @@ class HeaderReader {
     // Thunderbird gives the day of the month as "Birth Day", which is
     // "birthday" once the blank is gone: it is told apart before that.
     for (std::size_t i = 0; i < names_.size(); ++i)
-      if (names_[i].words == QLatin1String("birth day")) Take(i, kCsvBirthDay);
+      if (names_[i].words == QLatin1String("birth day")) AssignColumn(i, kCsvBirthDay);
     for (const FieldColumns& columns : FieldColumnTable())
-      for (const char* key : columns.keys) TakeEach(key, columns.field);
+      for (const char* key : columns.keys) AssignFreeColumns(key, columns.field);
     ReadAddresses();
     for (const char* name : DescriptionKeys())
-      for (const std::size_t i : Columns(name)) taken_[i] = true;
+      for (const std::size_t i : Columns(name)) assigned_[i] = true;
     ReadUnplaced();
     return std::move(columns_);
   }
 
  private:
-  void Take(std::size_t i, CsvField field, bool several = false) {
+  void AssignColumn(std::size_t i, CsvField field, bool several = false) {
     columns_.sources[field].push_back({i, several});
-    taken_[i] = true;
+    assigned_[i] = true;
   }
 
-  void TakeEach(const char* name, CsvField field) {
+  void AssignFreeColumns(const char* name, CsvField field) {
     for (const std::size_t i : Columns(name))
-      if (!taken_[i]) Take(i, field);
+      if (!assigned_[i]) AssignColumn(i, field);
   }
 
   // The columns of a name, in the header's order.
@@ -117,7 +117,7 @@ class HeaderReader {
       const QString& part = numbered->part;
       const bool describes = part == QLatin1String("type") || part == QLatin1String("label");
       const bool value = part == QLatin1String("value");
-      taken_[i] = true;
+      assigned_[i] = true;
       if (kind == QLatin1String("phone") && describes) {
         phones[numbered->number].type = i;
       } else if (kind == QLatin1String("phone") && value) {
@@ -131,7 +131,7 @@ class HeaderReader {
       } else if (kind == QLatin1String("address") && part == QLatin1String("formatted")) {
         addresses[numbered->number].formatted = {i, true};
       } else {
-        taken_[i] = describes;
+        assigned_[i] = describes;
       }
     }
     for (const auto& [number, phone] : phones)
@@ -153,13 +153,13 @@ class HeaderReader {
           for (const std::size_t i : Columns(name)) {
             const bool nickname =
                 std::find(nickname_.begin(), nickname_.end(), i) != nickname_.end();
-            if (!taken_[i] && !nickname) Take(i, part);
+            if (!assigned_[i] && !nickname) AssignColumn(i, part);
           }
         }
       }
       if (!table.bare) continue;
       const bool part = HasAny(table.KeysOf(table.beside)) && !HasAny(table.KeysOf(table.as));
-      TakeEach(table.bare, part ? table.as : kCsvFullName);
+      AssignFreeColumns(table.bare, part ? table.as : kCsvFullName);
     }
   }
 
@@ -168,12 +168,12 @@ class HeaderReader {
       CsvAddress address;
       for (const char* name : headers.streets)
         for (const std::size_t i : Columns(name))
-          if (!taken_[i] && address.street.column == kNoColumn) address.street.column = i;
+          if (!assigned_[i] && address.street.column == kNoColumn) address.street.column = i;
       for (const char* name : headers.cities)
         for (const std::size_t i : Columns(name))
-          if (!taken_[i] && address.city.column == kNoColumn) address.city.column = i;
+          if (!assigned_[i] && address.city.column == kNoColumn) address.city.column = i;
       for (const std::size_t i : {address.street.column, address.city.column})
-        if (i != kNoColumn) taken_[i] = true;
+        if (i != kNoColumn) assigned_[i] = true;
       return address;
     };
     const std::vector<AddressColumns>& tables = AddressColumnTables();
@@ -193,7 +193,7 @@ class HeaderReader {
 
   void ReadUnplaced() {
     for (std::size_t i = 0; i < header_.size(); ++i) {
-      if (taken_[i]) continue;
+      if (assigned_[i]) continue;
       if (names_[i].key.isEmpty()) {
         columns_.unnamed.push_back(i);
         continue;
@@ -210,7 +210,7 @@ class HeaderReader {
   const std::vector<std::string_view>& header_;
   std::vector<FoldedName> names_;                       // the header's, in its order
   QHash<QString, std::vector<std::size_t>> columnsOf_;  // by key, in the header's order
-  std::vector<bool> taken_;
+  std::vector<bool> assigned_;
   std::vector<std::size_t> nickname_;
   std::vector<CsvAddress> numbered_;
   std::vector<CsvSource> emailValues_;

@@ -174,7 +174,7 @@ char Delimiter(std::string_view text) {
   return semicolon ? ';' : tab ? '\t' : ',';
 }
 
-QString Shown(std::string_view utf8) {
+QString FromUtf8(std::string_view utf8) {
   return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
 }
 
@@ -182,15 +182,15 @@ std::string_view ValueAt(const std::vector<std::string_view>& fields, const CsvS
   return source.column < fields.size() ? fields[source.column] : std::string_view();
 }
 
-// Calls `take` with each of the values a field holds: Google's several ones
+// Calls `use` with each of the values a field holds: Google's several ones
 // one by one.
-template <class Take>
-void EachValue(std::string_view value, bool several, const Take& take) {
+template <class Use>
+void ForEachValue(std::string_view value, bool several, const Use& use) {
   constexpr std::string_view kBetween = " ::: ";
   for (std::size_t at; several && (at = value.find(kBetween)) != std::string_view::npos;
        value.remove_prefix(at + kBetween.size()))
-    take(value.substr(0, at));
-  take(value);
+    use(value.substr(0, at));
+  use(value);
 }
 
 // The value of one field of the book: the first one offered, the others
@@ -198,9 +198,10 @@ void EachValue(std::string_view value, bool several, const Take& take) {
 // every column of a header made of one name again and again: past the first
 // few such values, the others are only counted, so that what is said of a
 // contact stays short whatever its row holds.
-class Pick {
+class FieldChoice {
  public:
-  Pick(ContactField field, std::vector<ExchangeNote>* leftOut) : field_(field), leftOut_(leftOut) {}
+  FieldChoice(ContactField field, std::vector<ExchangeNote>* leftOut)
+      : field_(field), leftOut_(leftOut) {}
 
   void Offer(std::string_view value) {
     constexpr int kNamed = 10;
@@ -208,7 +209,7 @@ class Pick {
     if (value_.empty() && open_) {
       value_ = value;
     } else if (leftOut_ && value != value_ && named_ < kNamed) {
-      leftOut_->push_back({ExchangeNote::LeftOut, field_, Shown(value)});
+      leftOut_->push_back({ExchangeNote::LeftOut, field_, FromUtf8(value)});
       ++named_;
     } else if (leftOut_ && value != value_) {
       ++more_;
@@ -216,7 +217,7 @@ class Pick {
   }
 
   void Offer(const std::vector<std::string_view>& fields, const CsvSource& source) {
-    EachValue(ValueAt(fields, source), source.several, [&](std::string_view v) { Offer(v); });
+    ForEachValue(ValueAt(fields, source), source.several, [&](std::string_view v) { Offer(v); });
   }
 
   void OfferEach(const std::vector<std::string_view>& fields,
@@ -245,18 +246,18 @@ class Pick {
   int more_ = 0;  // left out without a word of their own
 };
 
-std::string_view First(const std::vector<std::string_view>& fields,
-                       const std::vector<CsvSource>& sources) {
-  Pick pick(ContactField::Name, nullptr);
-  pick.OfferEach(fields, sources);
-  return pick.Value();
+std::string_view FirstValue(const std::vector<std::string_view>& fields,
+                            const std::vector<CsvSource>& sources) {
+  FieldChoice choice(ContactField::Name, nullptr);
+  choice.OfferEach(fields, sources);
+  return choice.Value();
 }
 
 std::string JoinedName(const std::vector<std::string_view>& fields, const CsvColumns& columns) {
   std::string name;
   for (const CsvField part :
        {kCsvGivenName, kCsvMiddleName, kCsvFamilyName, kCsvSecondFamilyName}) {
-    const std::string_view value = First(fields, columns.sources[part]);
+    const std::string_view value = FirstValue(fields, columns.sources[part]);
     if (value.empty()) continue;
     if (!name.empty()) name.push_back(' ');
     name += value;
@@ -266,10 +267,10 @@ std::string JoinedName(const std::vector<std::string_view>& fields, const CsvCol
 
 // The street and the city come from one address, the first that holds
 // either; the other addresses are left out.
-void TakeAddress(const std::vector<std::string_view>& fields, const CsvColumns& columns,
+void FillAddress(const std::vector<std::string_view>& fields, const CsvColumns& columns,
                  ForeignContact& c) {
-  Pick street(ContactField::Address, &c.notes_);
-  Pick city(ContactField::City, &c.notes_);
+  FieldChoice street(ContactField::Address, &c.readingNotes);
+  FieldChoice city(ContactField::City, &c.readingNotes);
   for (const CsvAddress& address : columns.addresses) {
     if (ValueAt(fields, address.street).empty() && ValueAt(fields, address.city).empty()) {
       street.Offer(fields, address.formatted);
@@ -295,20 +296,20 @@ bool Mentions(std::string_view type, std::string_view word) {
 
 // As a vCard's TEL: a fax is the fax number, a mobile (or cell) the mobile
 // number, any other the phone number.
-void TakePhones(const std::vector<std::string_view>& fields, const CsvColumns& columns,
+void FillPhones(const std::vector<std::string_view>& fields, const CsvColumns& columns,
                 ForeignContact& c) {
-  Pick phone(ContactField::Phone, &c.notes_);
-  Pick fax(ContactField::Fax, &c.notes_);
-  Pick mobile(ContactField::Mobile, &c.notes_);
+  FieldChoice phone(ContactField::Phone, &c.readingNotes);
+  FieldChoice fax(ContactField::Fax, &c.readingNotes);
+  FieldChoice mobile(ContactField::Mobile, &c.readingNotes);
   phone.OfferEach(fields, columns.sources[kCsvPhone]);
   fax.OfferEach(fields, columns.sources[kCsvFax]);
   mobile.OfferEach(fields, columns.sources[kCsvMobile]);
   for (const CsvTypedPhone& typed : columns.phones) {
     const std::string_view type = ValueAt(fields, {typed.type});
-    Pick& pick = Mentions(type, "fax")                                ? fax
-                 : Mentions(type, "mobile") || Mentions(type, "cell") ? mobile
-                                                                      : phone;
-    pick.Offer(fields, typed.value);
+    FieldChoice& choice = Mentions(type, "fax")                                ? fax
+                          : Mentions(type, "mobile") || Mentions(type, "cell") ? mobile
+                                                                               : phone;
+    choice.Offer(fields, typed.value);
   }
   c.phone = phone.Finish();
   c.fax = fax.Finish();
@@ -320,7 +321,7 @@ bool IsNumber(std::string_view text) {
          text.find_first_not_of("0123456789") == std::string_view::npos;
 }
 
-int Number(std::string_view text) {
+int NumberIn(std::string_view text) {
   int value = 0;
   for (const char c : text) value = value * 10 + (c - '0');
   return value;
@@ -329,35 +330,36 @@ int Number(std::string_view text) {
 // Thunderbird keeps the birthday in three columns of numbers.
 std::string BirthdayFromParts(const std::vector<std::string_view>& fields,
                               const CsvColumns& columns) {
-  const std::string_view year = First(fields, columns.sources[kCsvBirthYear]);
-  const std::string_view month = First(fields, columns.sources[kCsvBirthMonth]);
-  const std::string_view day = First(fields, columns.sources[kCsvBirthDay]);
+  const std::string_view year = FirstValue(fields, columns.sources[kCsvBirthYear]);
+  const std::string_view month = FirstValue(fields, columns.sources[kCsvBirthMonth]);
+  const std::string_view day = FirstValue(fields, columns.sources[kCsvBirthDay]);
   if (month.empty() && day.empty()) return std::string(year);
   if (!IsNumber(month) || !IsNumber(day) || !(year.empty() || IsNumber(year))) {
     return std::string(year) + "-" + std::string(month) + "-" + std::string(day);
   }
   char text[24];
   if (year.empty()) {
-    std::snprintf(text, sizeof text, "--%02d-%02d", Number(month), Number(day));
+    std::snprintf(text, sizeof text, "--%02d-%02d", NumberIn(month), NumberIn(day));
   } else {
-    std::snprintf(text, sizeof text, "%04d-%02d-%02d", Number(year), Number(month), Number(day));
+    std::snprintf(text, sizeof text, "%04d-%02d-%02d", NumberIn(year), NumberIn(month),
+                  NumberIn(day));
   }
   return text;
 }
 
-void TakeRow(const std::vector<std::string_view>& fields, const CsvColumns& columns,
-             KeptValues& kept, ForeignContact& c) {
-  c.name = First(fields, columns.sources[kCsvFullName]);
+void FillContact(const std::vector<std::string_view>& fields, const CsvColumns& columns,
+                 KeptValues& kept, ForeignContact& c) {
+  c.name = FirstValue(fields, columns.sources[kCsvFullName]);
   if (c.name.empty()) c.name = kept.Keep(JoinedName(fields, columns));
-  TakeAddress(fields, columns, c);
-  TakePhones(fields, columns, c);
-  Pick email(ContactField::Email, &c.notes_);
+  FillAddress(fields, columns, c);
+  FillPhones(fields, columns, c);
+  FieldChoice email(ContactField::Email, &c.readingNotes);
   email.OfferEach(fields, columns.sources[kCsvEmail]);
   c.email = email.Finish();
-  c.birthday = First(fields, columns.sources[kCsvBirthday]);
+  c.birthday = FirstValue(fields, columns.sources[kCsvBirthday]);
   if (c.birthday.empty() && columns.HasBirthdayParts())
     c.birthday = kept.Keep(BirthdayFromParts(fields, columns));
-  Pick notes(ContactField::Notes, &c.notes_);
+  FieldChoice notes(ContactField::Notes, &c.readingNotes);
   notes.OfferEach(fields, columns.sources[kCsvNotes]);
   c.notes = notes.Finish();
 }
@@ -435,7 +437,7 @@ ForeignPart ReadRows(std::string_view text, const CsvLayout& layout, std::size_t
     c.position = ++position;
     c.line = line;
     c.incomplete = unterminated;
-    TakeRow(fields, layout.columns, part.kept, c);
+    FillContact(fields, layout.columns, part.kept, c);
     unplaced.Add(fields);
   }
   part.fileNotes = unplaced.Notes();
@@ -500,7 +502,7 @@ std::string NotAHeaderRow(std::string_view text, const std::vector<std::string_v
   if (IsBlankRow(header)) return "its first line is empty, where a CSV file has its header row";
   QStringList names;
   for (const std::string_view name : header) {
-    const QString shown = Shown(name).simplified();
+    const QString shown = FromUtf8(name).simplified();
     if (!shown.isEmpty()) names << shown;
   }
   constexpr int kShown = 6;
@@ -574,6 +576,6 @@ std::vector<ForeignPart> ReadCsvParts(std::string_view utf8, std::string& error,
 
 ForeignBook ReadCsv(std::string utf8) {
   ForeignBook book(std::move(utf8));
-  book.Take(ReadCsvParts(book.Text(), book.error));
+  book.AppendParts(ReadCsvParts(book.Text(), book.error));
   return book;
 }

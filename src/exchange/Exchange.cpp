@@ -32,7 +32,7 @@ QString SystemText(int error) { return QString::fromLocal8Bit(std::strerror(erro
 // anything else that is there as it is, as a stream.
 class ExportFile {
  public:
-  ExportFile(FileOps& ops, const FilePath& path) : ops_(ops), shown_(path.Shown()) {
+  ExportFile(FileOps& ops, const FilePath& path) : ops_(ops), shown_(path.ForReport()) {
     text_.reserve(kPiece + kPiece / 4);
     if (IsStandardOutput(path, ops_)) {
       fd_ = STDOUT_FILENO;
@@ -152,13 +152,13 @@ class ExportFile {
 
 // Why an import does not read a file, in the words of its report.
 [[noreturn]] void RefuseImport(const FilePath& path, const QString& why) {
-  throw AppError(QStringLiteral("Cannot read %1: %2").arg(path.Shown(), why));
+  throw AppError(QStringLiteral("Cannot read %1: %2").arg(path.ForReport(), why));
 }
 
 [[noreturn]] void RefuseTooLarge(const FilePath& path) {
   throw AppError(QStringLiteral("Cannot import %1: it is larger than %2 MiB, far larger than any "
                                 "address book.")
-                     .arg(path.Shown())
+                     .arg(path.ForReport())
                      .arg(kMaxImportBytes >> 20));
 }
 
@@ -325,7 +325,7 @@ void RefuseTheBooksFiles(FileOps& ops, const FilePath& path, const TContactFile&
     if (!SameFile(ops, target, QFile::encodeName(file))) continue;
     throw AppError(QStringLiteral("Cannot write %1: it is the address book's own file %2, "
                                   "which an export never replaces")
-                       .arg(path.Shown(), file));
+                       .arg(path.ForReport(), file));
   }
 }
 
@@ -343,7 +343,7 @@ ExchangeResult ExportBook(ExportFormat format, const FilePath& path, TContactFil
                           const ExchangeSettings& settings, FileOps& ops) {
   ExchangeResult result;
   result.kind = KindOf(format);
-  result.file = path.Shown();
+  result.file = path.ForReport();
   result.book = book.FileName();
   const std::unique_ptr<BookWriter> writer = MakeBookWriter(format, settings);
   // A window's open file stays open for its next command, its exit among
@@ -372,7 +372,7 @@ ExchangeResult ExportBook(ExportFormat format, const FilePath& path, TContactFil
                          .arg(result.file));
     }
     result.written = writer->Written();
-    result.contacts = writer->TakeNotes();
+    result.contacts = writer->HandOverNotes();
     file.Commit();
   } catch (const UnconfirmedError& error) {
     // The file is in place; only the folder's sync is in doubt.
@@ -394,7 +394,7 @@ ExchangeResult ImportBook(const FilePath& path, TContactFile& book,
                           const ExchangeSettings& settings, FileOps& ops) {
   ExchangeResult result;
   result.kind = ExchangeKind::Import;
-  result.file = path.Shown();
+  result.file = path.ForReport();
   result.book = book.FileName();
   try {
     const QByteArray bytes = ReadFile(ops, path);

@@ -25,7 +25,7 @@ struct FilePath {
   FilePath(QByteArray systemBytes) : bytes(std::move(systemBytes)) {}
   FilePath(const QString& name) : bytes(QFile::encodeName(name)) {}
   // For reports: bytes the locale cannot show become U+FFFD there only.
-  QString Shown() const { return QFile::decodeName(bytes); }
+  QString ForReport() const { return QFile::decodeName(bytes); }
 
   QByteArray bytes;
 };

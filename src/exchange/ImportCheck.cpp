@@ -17,7 +17,7 @@ namespace {
 
 constexpr std::string_view kNoBirthday = "          ";  // ten blanks, as the editor stores
 
-QString Shown(std::string_view utf8) {
+QString FromUtf8(std::string_view utf8) {
   return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
 }
 
@@ -214,7 +214,7 @@ class BirthdayTexts {
     }
   }
 
-  std::string_view Of(const QDate& date) {
+  std::string_view StoredText(const QDate& date) {
     if (layout_.empty()) {
       text_ = ToStored(FormatBirthday(date, pattern_));
     } else {
@@ -251,7 +251,7 @@ ForeignBirthday ReadForeignBirthday(std::string_view utf8, const ExchangeSetting
   if (text.empty() || OnlyZeros(text)) return {};
   if (const std::optional<ForeignBirthday> iso = ReadIsoDate(text)) return *iso;
   const std::optional<QDate> date =
-      ParseBirthday(Shown(text), settings.pattern, settings.today.year());
+      ParseBirthday(FromUtf8(text), settings.pattern, settings.today.year());
   if (!date) return {ForeignBirthday::NotADate, {}};
   // The editor takes two numbers for this year's day and month; a file that
   // gives no year does not mean this one.
@@ -272,16 +272,16 @@ void CheckEach(std::span<const ForeignContact> contacts, const ExchangeSettings&
   records.resize(static_cast<std::size_t>(std::count_if(contacts.begin(), contacts.end(), IsKept)));
   TContactRecord* next = records.data();
   for (const ForeignContact& c : contacts) {
-    check.notes = c.notes_;
-    const auto keep = [&](bool rejected) {
-      notes.push_back({c.position, c.line, Shown(c.name), rejected, std::move(check.notes)});
+    check.notes = c.readingNotes;
+    const auto noteContact = [&](bool rejected) {
+      notes.push_back({c.position, c.line, FromUtf8(c.name), rejected, std::move(check.notes)});
     };
     if (!IsKept(c)) {
       const ExchangeNote::Kind why = !c.incomplete ? ExchangeNote::NoName
                                      : c.cutShort  ? ExchangeNote::CutShort
                                                    : ExchangeNote::Incomplete;
       check.notes.assign(1, {why, ContactField::Name});
-      keep(true);
+      noteContact(true);
       continue;
     }
     TContactRecord& r = *next;
@@ -291,7 +291,7 @@ void CheckEach(std::span<const ForeignContact> contacts, const ExchangeSettings&
     // `records` goes to the next contact.
     if (r.Name.value().empty()) {
       check.notes.assign(1, {ExchangeNote::NoName, ContactField::Name});
-      keep(true);
+      noteContact(true);
       continue;
     }
     ++next;
@@ -305,17 +305,17 @@ void CheckEach(std::span<const ForeignContact> contacts, const ExchangeSettings&
 
     const ForeignBirthday birthday = ReadForeignBirthday(c.birthday, settings);
     if (birthday.form == ForeignBirthday::Date) {
-      r.Birthday.assign(birthdays.Of(birthday.date));
+      r.Birthday.assign(birthdays.StoredText(birthday.date));
     } else {
       r.Birthday.assign(kNoBirthday);
       if (birthday.form != ForeignBirthday::None) {
         check.Note({birthday.form == ForeignBirthday::WithoutYear
                         ? ExchangeNote::BirthdayWithoutYear
                         : ExchangeNote::BirthdayNotADate,
-                    ContactField::Birthday, Shown(Trimmed(c.birthday))});
+                    ContactField::Birthday, FromUtf8(Trimmed(c.birthday))});
       }
     }
-    if (!check.notes.empty()) keep(false);
+    if (!check.notes.empty()) noteContact(false);
   }
   records.resize(static_cast<std::size_t>(next - records.data()));
 }

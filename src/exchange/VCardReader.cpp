@@ -53,11 +53,11 @@ class CardReader {
  public:
   CardReader(std::string_view text, KeptValues& kept) : text_(text), kept_(kept) {}
 
-  void Take(CardBuilder& card, const ContentLine& line);
+  void ReadProperty(CardBuilder& card, const ContentLine& line);
   ForeignContact Finish(CardBuilder& card);
 
  private:
-  void TakeAddress(CardBuilder& card, const ContentLine& line);
+  void ReadAddress(CardBuilder& card, const ContentLine& line);
   std::string_view Birthday(const ContentLine& line, bool v21);
   // The value in UTF-8, whatever encoding and charset it came in.
   std::string_view Decoded(const ContentLine& line);
@@ -65,7 +65,8 @@ class CardReader {
   // needs no change, else kept by the book.
   std::string_view Text(const ContentLine& line, bool v21);
   std::string_view Unescaped(std::string_view value, bool v21);
-  std::string_view Kept(std::string_view value);
+  // The value, as a view that lasts as long as what the reading keeps.
+  std::string_view Lasting(std::string_view value);
 
   std::string_view text_;
   KeptValues& kept_;
@@ -73,7 +74,7 @@ class CardReader {
   std::string unescaped_;
 };
 
-std::string_view CardReader::Kept(std::string_view value) {
+std::string_view CardReader::Lasting(std::string_view value) {
   // A value in the file itself lives as long as the text; one in the
   // reader's buffers must be copied.
   if (value.data() >= text_.data() && value.data() + value.size() <= text_.data() + text_.size())
@@ -112,15 +113,15 @@ std::string_view CardReader::Text(const ContentLine& line, bool v21) {
 }
 
 std::string_view CardReader::Unescaped(std::string_view value, bool v21) {
-  if (value.find('\\') == std::string_view::npos) return Kept(value);
+  if (value.find('\\') == std::string_view::npos) return Lasting(value);
   UnescapeText(value, v21, unescaped_);
   return kept_.Keep(unescaped_);
 }
 
-// The first preferred candidate, else the first; the others are noted as left
-// out.
-Candidate Choose(const std::vector<Candidate>& candidates, ContactField field,
-                 std::vector<ExchangeNote>& notes) {
+// The candidate the book keeps: the first preferred one, else the first; the
+// others are noted as left out.
+Candidate KeepPreferred(const std::vector<Candidate>& candidates, ContactField field,
+                        std::vector<ExchangeNote>& notes) {
   if (candidates.empty()) return {};
   std::size_t chosen = 0;
   for (std::size_t i = 0; i < candidates.size(); ++i) {
@@ -160,24 +161,25 @@ ForeignContact CardReader::Finish(CardBuilder& card) {
   contact.position = card.position;
   contact.line = card.line;
   contact.name = !card.fn.empty() ? card.fn : kept_.Keep(JoinedName(card.n, card.version21));
-  const Candidate address = Choose(card.addresses, ContactField::Address, contact.notes_);
+  const Candidate address =
+      KeepPreferred(card.addresses, ContactField::Address, contact.readingNotes);
   contact.address = address.value;
   contact.city = address.city;
   for (std::size_t i = 0; i < address.rest.size(); ++i) {
     if (!address.rest[i].empty())
-      contact.notes_.push_back({kRestNotes[i], ContactField::City,
-                                QString::fromStdString(std::string(address.rest[i]))});
+      contact.readingNotes.push_back({kRestNotes[i], ContactField::City,
+                                      QString::fromStdString(std::string(address.rest[i]))});
   }
-  contact.phone = Choose(card.phones, ContactField::Phone, contact.notes_).value;
-  contact.fax = Choose(card.faxes, ContactField::Fax, contact.notes_).value;
-  contact.mobile = Choose(card.mobiles, ContactField::Mobile, contact.notes_).value;
-  contact.email = Choose(card.emails, ContactField::Email, contact.notes_).value;
+  contact.phone = KeepPreferred(card.phones, ContactField::Phone, contact.readingNotes).value;
+  contact.fax = KeepPreferred(card.faxes, ContactField::Fax, contact.readingNotes).value;
+  contact.mobile = KeepPreferred(card.mobiles, ContactField::Mobile, contact.readingNotes).value;
+  contact.email = KeepPreferred(card.emails, ContactField::Email, contact.readingNotes).value;
   contact.birthday = card.birthday;
   contact.notes = card.notes;
   return contact;
 }
 
-void CardReader::TakeAddress(CardBuilder& card, const ContentLine& line) {
+void CardReader::ReadAddress(CardBuilder& card, const ContentLine& line) {
   constexpr std::size_t kCityRoom = decltype(TContactRecord::City)::kCapacity;
   const bool v21 = card.version21;
   const std::array<std::string_view, 7> parts = Components(Decoded(line));
@@ -226,7 +228,7 @@ std::string_view WithoutTelScheme(std::string_view value) {
   return value;
 }
 
-void CardReader::Take(CardBuilder& card, const ContentLine& line) {
+void CardReader::ReadProperty(CardBuilder& card, const ContentLine& line) {
   using P = ContentLine::Property;
   const P name = line.property;
   const bool v21 = card.version21;
@@ -245,9 +247,9 @@ void CardReader::Take(CardBuilder& card, const ContentLine& line) {
   } else if (name == P::Fn) {
     if (card.fn.empty()) card.fn = Text(line, v21);
   } else if (name == P::N) {
-    if (card.n.empty()) card.n = Kept(Decoded(line));
+    if (card.n.empty()) card.n = Lasting(Decoded(line));
   } else if (name == P::Adr) {
-    TakeAddress(card, line);
+    ReadAddress(card, line);
   } else if (name == P::Email) {
     const std::string_view value = Text(line, v21);
     if (!value.empty()) card.emails.push_back({value, {}, preferred});
@@ -351,7 +353,7 @@ ForeignPart ReadCards(std::string_view text, std::size_t from, std::size_t stopA
         finish(false);
       }
     } else if (nested == 0) {
-      reader.Take(card, line);
+      reader.ReadProperty(card, line);
     }
   }
   if (lines.Failed() != ContentLineReader::Failure::None) {
@@ -410,7 +412,7 @@ std::vector<ForeignPart> ReadVCardParts(std::string_view utf8, std::string& erro
 
 ForeignBook ReadVCards(std::string utf8) {
   ForeignBook book(std::move(utf8));
-  book.Take(ReadVCardParts(book.Text(), book.error));
+  book.AppendParts(ReadVCardParts(book.Text(), book.error));
   return book;
 }
 

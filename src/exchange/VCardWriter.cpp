@@ -7,8 +7,6 @@
 
 namespace {
 
-QString Shown(std::string_view stored) { return FromStored(stored); }
-
 void AppendTwoDigits(std::string& out, int value) {
   out.push_back(static_cast<char>('0' + value / 10));
   out.push_back(static_cast<char>('0' + value % 10));
@@ -30,8 +28,8 @@ void AppendBirthday(std::string& out, const TContactRecord& record, StoredBirthd
     case StoredBirthday::None:
       return;
     case StoredBirthday::NotADate:
-      notes.push_back(
-          {ExchangeNote::BirthdayNotADate, ContactField::Birthday, Shown(record.Birthday.value())});
+      notes.push_back({ExchangeNote::BirthdayNotADate, ContactField::Birthday,
+                       FromStored(record.Birthday.value())});
       AppendText(out, "BDAY;VALUE=text:", record.Birthday.value());
       return;
     case StoredBirthday::DayAndMonth:
@@ -145,5 +143,5 @@ void VCardWriter::Add(const TContactRecord& r, std::string& out) {
   AppendBirthday(out, r, birthdays_, noted);
   AppendText(out, "NOTE:", r.Notes.value());
   out += "END:VCARD\r\n";
-  if (!noted.empty()) Note({position_, 0, Shown(r.Name.value()), false, std::move(noted)});
+  if (!noted.empty()) Note({position_, 0, FromStored(r.Name.value()), false, std::move(noted)});
 }

@@ -414,12 +414,12 @@ void TContactFile::AppendAll(const AppendedRecords& records) {
   if (records.empty()) return;
   Impl& f = *impl_;
   Rewind();
-  const auto old = static_cast<std::size_t>(f.count * kSize);
+  const auto oldBytes = static_cast<std::size_t>(f.count * kSize);
   Impl::Backup backup(f);
   // The old records go across as they are, in large blocks.
-  std::vector<std::uint8_t> block(std::min(kCopyBlock, old));
-  for (std::size_t at = 0; at < old; at += block.size()) {
-    const std::size_t size = std::min(block.size(), old - at);
+  std::vector<std::uint8_t> block(std::min(kCopyBlock, oldBytes));
+  for (std::size_t at = 0; at < oldBytes; at += block.size()) {
+    const std::size_t size = std::min(block.size(), oldBytes - at);
     if (f.ReadFully(block.data(), size, static_cast<qint64>(at)) < size)
       throw EndOfFileError(f.dataName);
     backup.Append(block.data(), size);

@@ -167,10 +167,10 @@ TEST(CsvImport, ARowWithValuesInSeveralColumnsOfOneFieldKeepsTheFirstAndNotesThe
   EXPECT_EQ(book.contacts[0].phone, "21 1");
   EXPECT_EQ(book.contacts[0].email, "a@x");
   // The same address twice is no loss.
-  ASSERT_EQ(book.contacts[0].notes_.size(), 1u);
-  EXPECT_EQ(book.contacts[0].notes_[0].kind, ExchangeNote::LeftOut);
-  EXPECT_EQ(book.contacts[0].notes_[0].field, ContactField::Phone);
-  EXPECT_EQ(book.contacts[0].notes_[0].value, QStringLiteral("21 2"));
+  ASSERT_EQ(book.contacts[0].readingNotes.size(), 1u);
+  EXPECT_EQ(book.contacts[0].readingNotes[0].kind, ExchangeNote::LeftOut);
+  EXPECT_EQ(book.contacts[0].readingNotes[0].field, ContactField::Phone);
+  EXPECT_EQ(book.contacts[0].readingNotes[0].value, QStringLiteral("21 2"));
 }
 
 TEST(CsvImport, AFileThatIsNoAddressBookIsToldWhatItIs) {

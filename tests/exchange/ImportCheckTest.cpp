@@ -205,7 +205,7 @@ TEST(ImportCheck, ANameThatVanishesOnItsWayIntoTheCodePageIsNoName) {
 
 TEST(ImportCheck, WhatReadingLeftOutIsNotedWithTheChangesOfTheCheck) {
   ForeignContact c = Named("Ana");
-  c.notes_.push_back({K::LeftOut, ContactField::Phone, QStringLiteral("21 2")});
+  c.readingNotes.push_back({K::LeftOut, ContactField::Phone, QStringLiteral("21 2")});
   c.city = Value(std::string(26, 'c'));
   const Checked checked = Check({c});
   ASSERT_EQ(checked.records.size(), 1u);

@@ -305,7 +305,7 @@ TEST(VCardImport, SecondValuesOfAKindAreLeftOutAndNotedThePreferredOneIsKept) {
   EXPECT_EQ(c.address, "Rua A");
   EXPECT_EQ(c.city, "Lisboa");
   std::vector<std::pair<ContactField, QString>> leftOut;
-  for (const ExchangeNote& note : c.notes_) {
+  for (const ExchangeNote& note : c.readingNotes) {
     EXPECT_EQ(note.kind, ExchangeNote::LeftOut);
     leftOut.emplace_back(note.field, note.value);
   }
@@ -508,7 +508,7 @@ TEST(VCardImport, ThePostalCodeJoinsTheCityAsTheCountryWritesItAndWhatIsNotKeptI
     EXPECT_EQ(book.contacts[0].address, c.address);
     EXPECT_EQ(book.contacts[0].city, c.city);
     std::vector<std::pair<K, QString>> notes;
-    for (const ExchangeNote& note : book.contacts[0].notes_) {
+    for (const ExchangeNote& note : book.contacts[0].readingNotes) {
       EXPECT_EQ(note.field, ContactField::City);
       notes.emplace_back(note.kind, note.value);
     }
@@ -518,8 +518,8 @@ TEST(VCardImport, ThePostalCodeJoinsTheCityAsTheCountryWritesItAndWhatIsNotKeptI
   const ForeignBook two = ReadVCards(
       "BEGIN:VCARD\r\nFN:A\r\nADR:;;Rua A;Lisboa;;;\r\n"
       "ADR:;;Rua B;Porto;Norte;4000-123;Portugal\r\nEND:VCARD\r\n");
-  ASSERT_EQ(two.contacts[0].notes_.size(), 1u);
-  EXPECT_EQ(two.contacts[0].notes_[0].value,
+  ASSERT_EQ(two.contacts[0].readingNotes.size(), 1u);
+  EXPECT_EQ(two.contacts[0].readingNotes[0].value,
             QStringLiteral("Rua B, 4000-123 Porto, Norte, Portugal"));
 }
 
