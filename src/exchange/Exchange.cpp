@@ -229,7 +229,7 @@ ExchangeKind KindOf(ExportFormat format) {
   return ExchangeKind::ExportBirthdays;
 }
 
-void Refused(ExchangeResult& result, const QString& why) {
+void MarkRefused(ExchangeResult& result, const QString& why) {
   result.error = why;
   result.contacts.clear();
   result.fileNotes.clear();
@@ -378,7 +378,7 @@ ExchangeResult ExportBook(ExportFormat format, const FilePath& path, TContactFil
     // The file is in place; only the folder's sync is in doubt.
     result.unconfirmed = error.Description();
   } catch (const AppError& error) {
-    Refused(result, error.Description());
+    MarkRefused(result, error.Description());
   }
   Finish(result);
   return result;
@@ -424,11 +424,11 @@ ExchangeResult ImportBook(const FilePath& path, TContactFile& book,
     // The contacts are in the book; only the folder's sync is in doubt.
     result.unconfirmed = error.Description();
   } catch (const AppError& error) {
-    Refused(result, error.Description());
+    MarkRefused(result, error.Description());
   } catch (const std::bad_alloc&) {
     // Whatever held the memory is gone by now, and the book was not touched:
     // AppendAll changes it only at its very end.
-    Refused(
+    MarkRefused(
         result,
         QStringLiteral("Cannot import %1: there is not enough memory for it.").arg(result.file));
   }
