@@ -143,6 +143,31 @@ TEST(VCardExport, TextIsUtf8WithCommasSemicolonsBackslashesAndLineBreaksEscaped)
             "ADR:;;;a\\;b;;;");
 }
 
+// The notes are looked at eight bytes at a time: a byte to escape is found in
+// a whole word and in the bytes after the last one alike.
+TEST(VCardExport, AByteToEscapeIsEscapedWhereverItStands) {
+  const struct {
+    char stored;
+    const char* written;
+  } escapes[] = {{',', "\\,"},  {';', "\\;"},  {'\\', "\\\\"},
+                 {'\n', "\\n"}, {'\r', "\\n"}, {'\xE9', "\u00E9"}};
+  for (const std::size_t length : {1, 7, 8, 9, 15, 16, 17, 23, 24, 25, 59, 60}) {
+    for (const auto& escape : escapes) {
+      for (const std::size_t at : {std::size_t{0}, std::size_t{7}, std::size_t{8}, length - 1}) {
+        if (at >= length) continue;
+        std::string stored(length, 'x');
+        stored[at] = escape.stored;
+        SCOPED_TRACE(std::string(escape.written) + " at " + std::to_string(at) + " of " +
+                     std::to_string(length));
+        const std::string written =
+            std::string(at, 'x') + escape.written + std::string(length - at - 1, 'x');
+        const std::string text = Export({Record({.name = "A", .notes = stored})});
+        EXPECT_EQ(LineOf(text, "NOTE:"), "NOTE:" + written);
+      }
+    }
+  }
+}
+
 TEST(VCardExport, LongLinesAreFoldedAt75OctetsNeverInsideACharacter) {
   // The notes hold at most 60 bytes; escaped commas take two octets, the
   // euro three and the e acute two.
