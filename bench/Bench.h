@@ -40,3 +40,4 @@ void RunMainWindowBenchmarks(const BenchContext& context);
 void RunPanelBenchmarks(const BenchContext& context);
 void RunOutputBenchmarks(const BenchContext& context);
 void RunExchangeBenchmarks(const BenchContext& context);
+void RunConcurrencyBenchmarks(const BenchContext& context);

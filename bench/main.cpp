@@ -7,7 +7,7 @@
 
 #include "Bench.h"
 
-// kadrel_bench [N] [--only store|mainwindow|panel|output|exchange]
+// kadrel_bench [N] [--only store|mainwindow|panel|output|exchange|concurrency]
 int main(int argc, char** argv) {
   if (qgetenv("QT_QPA_PLATFORM").isEmpty()) qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
@@ -21,7 +21,9 @@ int main(int argc, char** argv) {
     }
   }
   if (n <= 0) {
-    std::fprintf(stderr, "usage: kadrel_bench [N] [--only store|mainwindow|panel|output|exchange]\n");
+    std::fprintf(
+        stderr,
+        "usage: kadrel_bench [N] [--only store|mainwindow|panel|output|exchange|concurrency]\n");
     return 2;
   }
   QTemporaryDir dir;
@@ -32,5 +34,6 @@ int main(int argc, char** argv) {
   if (!only || std::strcmp(only, "panel") == 0) RunPanelBenchmarks(context);
   if (!only || std::strcmp(only, "output") == 0) RunOutputBenchmarks(context);
   if (!only || std::strcmp(only, "exchange") == 0) RunExchangeBenchmarks(context);
+  if (!only || std::strcmp(only, "concurrency") == 0) RunConcurrencyBenchmarks(context);
   return 0;
 }

@@ -40,15 +40,15 @@ void BirthdayCalendarWriter::Add(const TContactRecord& r, std::string& out) {
   const StoredBirthday birthday = birthdays_.Read(r.Birthday.value());
   if (birthday.form == StoredBirthday::None) return;
   if (birthday.form == StoredBirthday::NotADate) {
-    notes.push_back({position_,
-                     0,
-                     FromStored(r.Name.value()),
-                     false,
-                     {{ExchangeNote::BirthdayNotADate, ContactField::Birthday,
-                       FromStored(r.Birthday.value())}}});
+    Note({position_,
+          0,
+          FromStored(r.Name.value()),
+          false,
+          {{ExchangeNote::BirthdayNotADate, ContactField::Birthday,
+            FromStored(r.Birthday.value())}}});
     return;
   }
-  ++written;
+  CountWritten();
 
   // The name and the birthday as stored, kept apart by a zero byte so that
   // moving a byte from one to the other changes the UID.

@@ -1,8 +1,8 @@
 #include "exchange/BookWriter.h"
 
 #include "exchange/BirthdayCalendar.h"
-#include "exchange/Csv.h"
-#include "exchange/VCard.h"
+#include "exchange/CsvWriter.h"
+#include "exchange/VCardWriter.h"
 
 void BookWriter::Begin(std::string&) {}
 

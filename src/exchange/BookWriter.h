@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "exchange/ExchangeReport.h"
@@ -21,9 +22,18 @@ class BookWriter {
   virtual void End(std::string& out);
 
   // The contacts whose export says less than the book holds.
-  std::vector<ContactNotes> notes;
+  const std::vector<ContactNotes>& Notes() const { return notes_; }
+  std::vector<ContactNotes> HandOverNotes() { return std::move(notes_); }
   // Contacts (or, for the calendar, birthdays) written.
-  int written = 0;
+  int Written() const { return written_; }
+
+ protected:
+  void CountWritten() { ++written_; }
+  void Note(ContactNotes contact) { notes_.push_back(std::move(contact)); }
+
+ private:
+  std::vector<ContactNotes> notes_;
+  int written_ = 0;
 };
 
 std::unique_ptr<BookWriter> MakeBookWriter(ExportFormat format, const ExchangeSettings& settings);

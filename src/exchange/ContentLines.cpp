@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "exchange/Utf8Text.h"
+#include "platform/core/ByteScan.h"
 
 namespace {
 
@@ -34,32 +35,11 @@ int HexDigit(char c) {
   return -1;
 }
 
-// Eight bytes at a time: whether any is above ASCII or one of the text
-// escapes' characters.
-constexpr std::uint64_t kOnes = 0x0101010101010101ull;
-constexpr std::uint64_t kHighs = 0x8080808080808080ull;
-
-std::uint64_t HasByte(std::uint64_t word, unsigned char c) {
-  const std::uint64_t x = word ^ (kOnes * c);
-  return (x - kOnes) & ~x & kHighs;
-}
-
-bool IsEscaped(unsigned char c) {
-  return c >= 0x80 || c == ',' || c == ';' || c == '\\' || c == '\r' || c == '\n';
-}
-
-// Where the next byte that is not copied as it is stands.
+// Where the next byte that is not copied as it is stands: one above ASCII or
+// one of the text escapes' characters.
 std::size_t PlainRun(std::string_view text, std::size_t from) {
-  std::size_t i = from;
-  for (; i + 8 <= text.size(); i += 8) {
-    std::uint64_t w;
-    std::memcpy(&w, text.data() + i, 8);
-    if ((w & kHighs) | HasByte(w, ',') | HasByte(w, ';') | HasByte(w, '\\') | HasByte(w, '\r') |
-        HasByte(w, '\n'))
-      break;
-  }
-  while (i < text.size() && !IsEscaped(static_cast<unsigned char>(text[i]))) ++i;
-  return i;
+  constexpr ByteSet kEscaped(",;\\\r\n", {.high = true});
+  return kEscaped.FindIn(text, from);
 }
 
 ContentLine::Property PropertyOf(std::string_view name) {

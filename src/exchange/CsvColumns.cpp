@@ -6,236 +6,35 @@
 #include <map>
 #include <optional>
 
+#include "exchange/CsvHeaderAliases.h"
+
 namespace {
 
-// Header names as they are compared: lower case letters and digits, without
-// accents, blanks or punctuation ("Tél. mobile" is "telmobile").
-using Names = std::vector<const char*>;
-
-// The name columns of one language. `bare` is the language's plain word for
-// a name: alone it is the whole name, but beside a column of the part
-// `beside` (and none of the part `as`) it is that other part: Nome + Apelido
-// and Nombre + Apellidos are given and family name, Prénom + Nom too.
-struct NameHeaders {
-  Names full = {}, given = {}, middle = {}, family = {}, secondFamily = {};
-  const char* bare = nullptr;
-  CsvField beside = kCsvFullName;
-  CsvField as = kCsvFullName;
-  // Brazilian programs call the family name "sobrenome" and the nickname
-  // "apelido", which in Portugal is the family name: beside the first, the
-  // second is no name.
-  const char* nickname = nullptr;
-  const char* nicknameBeside = nullptr;
-};
-
-const std::vector<NameHeaders>& NameTables() {
-  static const std::vector<NameHeaders> tables = {
-      // English; "Name" is the whole name, as in this program's own export.
-      {.full = {"name", "fullname", "displayname", "formattedname", "contactname"},
-       .given = {"firstname", "givenname", "first", "forename"},
-       .middle = {"middlename", "additionalname", "secondname"},
-       .family = {"lastname", "familyname", "surname", "last"}},
-      // Portuguese
-      {.full = {"nomecompleto", "nomeaapresentar", "nomeamostrar", "nomedeexibicao"},
-       .given = {"primeironome", "nomeproprio"},
-       .middle = {"nomedomeio", "segundonome"},
-       .family = {"sobrenome", "apelido", "apelidos", "ultimonome"},
-       .bare = "nome",
-       .beside = kCsvFamilyName,
-       .as = kCsvGivenName,
-       .nickname = "apelido",
-       .nicknameBeside = "sobrenome"},
-      // Spanish
-      {.full = {"nombrecompleto", "nombreparamostrar", "nombremostrado"},
-       .given = {"primernombre", "nombredepila"},
-       .middle = {"segundonombre"},
-       .family = {"apellidos", "apellido", "primerapellido"},
-       .secondFamily = {"segundoapellido"},
-       .bare = "nombre",
-       .beside = kCsvFamilyName,
-       .as = kCsvGivenName},
-      // French
-      {.full = {"nomcomplet", "nomaafficher", "nomaffiche"},
-       .given = {"prenom"},
-       .middle = {"deuxiemeprenom", "secondprenom"},
-       .family = {"nomdefamille"},
-       .bare = "nom",
-       .beside = kCsvGivenName,
-       .as = kCsvFamilyName},
-  };
-  return tables;
-}
-
-const Names& NamesOf(const NameHeaders& table, CsvField part) {
-  switch (part) {
-    case kCsvGivenName:
-      return table.given;
-    case kCsvMiddleName:
-      return table.middle;
-    case kCsvFamilyName:
-      return table.family;
-    case kCsvSecondFamilyName:
-      return table.secondFamily;
-    default:
-      break;
-  }
-  return table.full;
-}
-
-// The other columns. Within a field the earlier names are read first: a
-// row's value comes from the first of them that holds one, and the others'
-// values are left out. The second phone, e-mail address or fax of a program
-// comes after its first, so it is taken when the first is empty.
-struct Alias {
-  CsvField field;
-  Names names;
-};
-
-const std::vector<Alias>& Aliases() {
-  static const std::vector<Alias> aliases = {
-      {kCsvPhone,
-       {"phone",
-        "telephone",
-        "phonenumber",
-        "homephone",
-        "primaryphone",
-        "tel",
-        "businessphone",
-        "workphone",
-        "telefone",
-        "telefono",
-        "telephonedomicile",
-        "telephoneprincipal",
-        "telephonebureau",
-        "telephonepersonnel",
-        "telephoneprofessionnel",
-        "telefonoparticular",
-        "telefonodeltrabajo",
-        "telefoneresidencial",
-        "telefonecomercial",
-        "homephone2",
-        "businessphone2",
-        "otherphone",
-        "companymainphone",
-        "telephone2domicile",
-        "telephone2bureau",
-        "telephoneautre",
-        "telephonesociete"}},
-      {kCsvFax,
-       {"fax", "faxnumber", "homefax", "businessfax", "otherfax", "telecopie", "telecopiedomicile",
-        "telecopiebureau", "telecopieautre", "telecopieprofessionnelle", "faxparticular",
-        "faxdeltrabajo", "faxresidencial", "faxcomercial"}},
-      {kCsvMobile,
-       {"mobile", "mobilephone", "mobilenumber", "cell", "cellphone", "cellular", "telemovel",
-        "celular", "movil", "telefonomovil", "portable", "telephoneportable", "telmobile",
-        "telephonemobile"}},
-      {kCsvEmail,
-       {"email",
-        "emailaddress",
-        "primaryemail",
-        "mail",
-        "correio",
-        "correioeletronico",
-        "correioelectronico",
-        "correoelectronico",
-        "courriel",
-        "adressecourriel",
-        "adressedemessagerie",
-        "adresseemail",
-        "adressemail",
-        "enderecodeemail",
-        "direcciondecorreoelectronico",
-        "email2address",
-        "email3address",
-        "secondaryemail",
-        "adressedemessagerie2",
-        "adressedemessagerie3"}},
-      {kCsvBirthday,
-       {"birthday", "birthdate", "dateofbirth", "dob", "aniversario", "datadenascimento",
-        "cumpleanos", "fechadenacimiento", "anniversaire", "datedenaissance"}},
-      {kCsvBirthYear, {"birthyear"}},
-      {kCsvBirthMonth, {"birthmonth"}},
-      {kCsvNotes,
-       {"notes", "note", "comments", "comment", "notas", "nota", "observacoes", "anotacoes",
-        "remarques", "commentaires"}},
-  };
-  return aliases;
-}
-
-// The streets and cities of the addresses a program keeps, home (or the only
-// one) first, then work, then any other.
-struct AddressHeaders {
-  Names streets, cities;
-};
-
-const std::vector<AddressHeaders>& AddressTables() {
-  static const std::vector<AddressHeaders> tables = {
-      {{"address", "street", "streetaddress", "homestreet", "homeaddress", "morada", "endereco",
-        "direccion", "adresse", "rue", "ruedomicile", "calledeldomicilio", "ruaresidencial"},
-       {"city", "homecity", "town", "locality", "cidade", "localidade", "ciudad", "localidad",
-        "ville", "villedomicile", "ciudadderesidencia", "cidaderesidencial"}},
-      {{"businessstreet", "businessaddress", "workaddress", "workstreet", "ruebureau",
-        "calledeltrabajo", "ruacomercial"},
-       {"businesscity", "workcity", "villebureau", "ciudaddetrabajo", "cidadecomercial"}},
-      {{"otherstreet", "otheraddress", "rueautre"}, {"othercity", "villeautre"}},
-  };
-  return tables;
-}
-
-// Columns that only describe others, read with them and never worth a word
-// of their own: the kind and the shown form of an e-mail address, and the
-// initials Outlook makes of the name.
-const Names& Descriptions() {
-  static const Names names = {"initials",
-                              "initiales",
-                              "emailtype",
-                              "emaildisplayname",
-                              "email2type",
-                              "email2displayname",
-                              "email3type",
-                              "email3displayname",
-                              "typedemessagerie",
-                              "typedemessagerie2",
-                              "typedemessagerie3",
-                              "nomcompletdeladressedemessagerie",
-                              "nomcompletdeladressedemessagerie2",
-                              "nomcompletdeladressedemessagerie3"};
-  return names;
-}
-
-// What Outlook and Google write in a column that holds nothing for the
-// contact.
-struct Nothing {
-  const char* column;
-  const char* value;
-};
-
-constexpr Nothing kNothings[] = {
-    {"priority", "normal"},    {"sensitivity", "normal"},         {"private", "false"},
-    {"gender", "unspecified"}, {"groupmembership", "myContacts"}, {"labels", "myContacts"},
-};
-
-// Lower case letters and digits, accents taken off, one blank between words.
-QString Words(std::string_view header) {
-  const QString decomposed = QString::fromUtf8(header.data(), static_cast<qsizetype>(header.size()))
-                                 .normalized(QString::NormalizationForm_D)
-                                 .toLower();
-  QString words;
-  bool gap = false;
-  for (const QChar c : decomposed) {
-    if (c.category() == QChar::Mark_NonSpacing) continue;
-    if (c.isLetterOrNumber()) {
+// A column's name as it is compared: lower case letters and digits, accents
+// taken off. Thunderbird's "Birth Day" and "Birthday" differ only in their
+// words; every other name is known by its key alone.
+struct FoldedName {
+  explicit FoldedName(std::string_view name) {
+    const QString decomposed = QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size()))
+                                   .normalized(QString::NormalizationForm_D)
+                                   .toLower();
+    bool gap = false;
+    for (const QChar c : decomposed) {
+      if (c.category() == QChar::Mark_NonSpacing) continue;
+      if (!c.isLetterOrNumber()) {
+        gap = true;
+        continue;
+      }
       if (gap && !words.isEmpty()) words += QLatin1Char(' ');
       words += c;
+      key += c;
       gap = false;
-    } else {
-      gap = true;
     }
   }
-  return words;
-}
 
-QString Compact(QString words) { return words.remove(QLatin1Char(' ')); }
+  QString words;  // one blank between words: "birth day"
+  QString key;    // the words run together, as the tables hold them: "birthday"
+};
 
 // Google numbers the values of a kind: "Phone 2 - Value", "Address 1 - City".
 struct Numbered {
@@ -251,20 +50,18 @@ std::optional<Numbered> NumberedOf(std::string_view header) {
   const QRegularExpressionMatch match =
       pattern.match(QString::fromUtf8(header.data(), static_cast<qsizetype>(header.size())));
   if (!match.hasMatch()) return std::nullopt;
-  return Numbered{Compact(Words(match.captured(1).toStdString())), match.captured(2).toInt(),
-                  Compact(Words(match.captured(3).toStdString()))};
+  return Numbered{FoldedName(match.captured(1).toStdString()).key, match.captured(2).toInt(),
+                  FoldedName(match.captured(3).toStdString()).key};
 }
 
 class HeaderReader {
  public:
   explicit HeaderReader(const std::vector<std::string_view>& header)
-      : header_(header), taken_(header.size(), false) {
+      : header_(header), assigned_(header.size(), false) {
     columns_.width = header.size();
     for (const std::string_view name : header) {
-      const QString words = Words(name);
-      words_.push_back(words);
-      keys_.push_back(Compact(words));
-      columnsOf_[keys_.back()].push_back(keys_.size() - 1);
+      names_.emplace_back(name);
+      columnsOf_[names_.back().key].push_back(names_.size() - 1);
     }
   }
 
@@ -273,26 +70,26 @@ class HeaderReader {
     ReadNames();
     // Thunderbird gives the day of the month as "Birth Day", which is
     // "birthday" once the blank is gone: it is told apart before that.
-    for (std::size_t i = 0; i < words_.size(); ++i)
-      if (words_[i] == QLatin1String("birth day")) Take(i, kCsvBirthDay);
-    for (const Alias& alias : Aliases())
-      for (const char* name : alias.names) TakeEach(name, alias.field);
+    for (std::size_t i = 0; i < names_.size(); ++i)
+      if (names_[i].words == QLatin1String("birth day")) AssignColumn(i, kCsvBirthDay);
+    for (const FieldColumns& columns : FieldColumnTable())
+      for (const char* key : columns.keys) AssignFreeColumns(key, columns.field);
     ReadAddresses();
-    for (const char* name : Descriptions())
-      for (const std::size_t i : Columns(name)) taken_[i] = true;
+    for (const char* name : DescriptionKeys())
+      for (const std::size_t i : Columns(name)) assigned_[i] = true;
     ReadUnplaced();
     return std::move(columns_);
   }
 
  private:
-  void Take(std::size_t i, CsvField field, bool several = false) {
+  void AssignColumn(std::size_t i, CsvField field, bool several = false) {
     columns_.sources[field].push_back({i, several});
-    taken_[i] = true;
+    assigned_[i] = true;
   }
 
-  void TakeEach(const char* name, CsvField field) {
+  void AssignFreeColumns(const char* name, CsvField field) {
     for (const std::size_t i : Columns(name))
-      if (!taken_[i]) Take(i, field);
+      if (!assigned_[i]) AssignColumn(i, field);
   }
 
   // The columns of a name, in the header's order.
@@ -304,7 +101,7 @@ class HeaderReader {
 
   bool Has(const char* name) const { return !Columns(name).empty(); }
 
-  bool HasAny(const Names& names) const {
+  bool HasAny(const HeaderKeys& names) const {
     return std::any_of(names.begin(), names.end(), [&](const char* name) { return Has(name); });
   }
 
@@ -320,7 +117,7 @@ class HeaderReader {
       const QString& part = numbered->part;
       const bool describes = part == QLatin1String("type") || part == QLatin1String("label");
       const bool value = part == QLatin1String("value");
-      taken_[i] = true;
+      assigned_[i] = true;
       if (kind == QLatin1String("phone") && describes) {
         phones[numbered->number].type = i;
       } else if (kind == QLatin1String("phone") && value) {
@@ -334,7 +131,7 @@ class HeaderReader {
       } else if (kind == QLatin1String("address") && part == QLatin1String("formatted")) {
         addresses[numbered->number].formatted = {i, true};
       } else {
-        taken_[i] = describes;
+        assigned_[i] = describes;
       }
     }
     for (const auto& [number, phone] : phones)
@@ -344,42 +141,42 @@ class HeaderReader {
   }
 
   void ReadNames() {
-    for (const NameHeaders& table : NameTables()) {
+    for (const NameColumns& table : NameColumnTables()) {
       if (table.nickname && Has(table.nicknameBeside)) {
         for (const std::size_t i : Columns(table.nickname)) nickname_.push_back(i);
       }
     }
-    for (const NameHeaders& table : NameTables()) {
+    for (const NameColumns& table : NameColumnTables()) {
       for (const CsvField part :
            {kCsvFullName, kCsvGivenName, kCsvMiddleName, kCsvFamilyName, kCsvSecondFamilyName}) {
-        for (const char* name : NamesOf(table, part)) {
+        for (const char* name : table.KeysOf(part)) {
           for (const std::size_t i : Columns(name)) {
             const bool nickname =
                 std::find(nickname_.begin(), nickname_.end(), i) != nickname_.end();
-            if (!taken_[i] && !nickname) Take(i, part);
+            if (!assigned_[i] && !nickname) AssignColumn(i, part);
           }
         }
       }
       if (!table.bare) continue;
-      const bool part = HasAny(NamesOf(table, table.beside)) && !HasAny(NamesOf(table, table.as));
-      TakeEach(table.bare, part ? table.as : kCsvFullName);
+      const bool part = HasAny(table.KeysOf(table.beside)) && !HasAny(table.KeysOf(table.as));
+      AssignFreeColumns(table.bare, part ? table.as : kCsvFullName);
     }
   }
 
   void ReadAddresses() {
-    const auto group = [&](const AddressHeaders& headers) {
+    const auto group = [&](const AddressColumns& headers) {
       CsvAddress address;
       for (const char* name : headers.streets)
         for (const std::size_t i : Columns(name))
-          if (!taken_[i] && address.street.column == kNoColumn) address.street.column = i;
+          if (!assigned_[i] && address.street.column == kNoColumn) address.street.column = i;
       for (const char* name : headers.cities)
         for (const std::size_t i : Columns(name))
-          if (!taken_[i] && address.city.column == kNoColumn) address.city.column = i;
+          if (!assigned_[i] && address.city.column == kNoColumn) address.city.column = i;
       for (const std::size_t i : {address.street.column, address.city.column})
-        if (i != kNoColumn) taken_[i] = true;
+        if (i != kNoColumn) assigned_[i] = true;
       return address;
     };
-    const std::vector<AddressHeaders>& tables = AddressTables();
+    const std::vector<AddressColumns>& tables = AddressColumnTables();
     // The plain or home address comes first; one program writes the same
     // kind of address under more than one name only by mistake, and the
     // second such street or city stays unread and is reported.
@@ -396,25 +193,24 @@ class HeaderReader {
 
   void ReadUnplaced() {
     for (std::size_t i = 0; i < header_.size(); ++i) {
-      if (taken_[i]) continue;
-      if (keys_[i].isEmpty()) {
+      if (assigned_[i]) continue;
+      if (names_[i].key.isEmpty()) {
         columns_.unnamed.push_back(i);
         continue;
       }
       CsvUnplaced unplaced{
           i, QString::fromUtf8(header_[i].data(), static_cast<qsizetype>(header_[i].size()))
                  .trimmed()};
-      for (const Nothing& nothing : kNothings)
-        if (keys_[i] == QLatin1String(nothing.column)) unplaced.nothing = nothing.value;
+      for (const NoValue& nothing : NoValues())
+        if (names_[i].key == QLatin1String(nothing.key)) unplaced.nothing = nothing.value;
       columns_.unplaced.push_back(std::move(unplaced));
     }
   }
 
   const std::vector<std::string_view>& header_;
-  std::vector<QString> words_;
-  std::vector<QString> keys_;
+  std::vector<FoldedName> names_;                       // the header's, in its order
   QHash<QString, std::vector<std::size_t>> columnsOf_;  // by key, in the header's order
-  std::vector<bool> taken_;
+  std::vector<bool> assigned_;
   std::vector<std::size_t> nickname_;
   std::vector<CsvAddress> numbered_;
   std::vector<CsvSource> emailValues_;

@@ -10,7 +10,7 @@
 // columns' names compared without case, accents, blanks or punctuation: this
 // program's own names, those of Outlook, Thunderbird and Google Contacts, and
 // the plain ones in the program's four languages (see the tables in
-// CsvColumns.cpp).
+// CsvHeaderAliases.cpp).
 
 // The fields a column may feed that take the first value a row holds.
 enum CsvField {

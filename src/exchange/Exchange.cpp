@@ -10,11 +10,10 @@
 #include <iterator>
 #include <new>
 
-#include "exchange/Csv.h"
+#include "exchange/CsvReader.h"
 #include "exchange/ImportCheck.h"
-#include "exchange/SideBySide.h"
 #include "exchange/Utf8Text.h"
-#include "exchange/VCard.h"
+#include "exchange/VCardReader.h"
 #include "platform/core/AppError.h"
 #include "platform/core/FileOps.h"
 #include "platform/core/LocaleInfo.h"
@@ -33,9 +32,9 @@ QString SystemText(int error) { return QString::fromLocal8Bit(std::strerror(erro
 // anything else that is there as it is, as a stream.
 class ExportFile {
  public:
-  ExportFile(FileOps& ops, const FilePath& path) : ops_(ops), shown_(path.Shown()) {
+  ExportFile(FileOps& ops, const FilePath& path) : ops_(ops), shown_(path.ForReport()) {
     text_.reserve(kPiece + kPiece / 4);
-    if (IsStandardOutput(path)) {
+    if (IsStandardOutput(path, ops_)) {
       fd_ = STDOUT_FILENO;
       ownsFd_ = false;
       return;
@@ -153,13 +152,13 @@ class ExportFile {
 
 // Why an import does not read a file, in the words of its report.
 [[noreturn]] void RefuseImport(const FilePath& path, const QString& why) {
-  throw AppError(QStringLiteral("Cannot read %1: %2").arg(path.Shown(), why));
+  throw AppError(QStringLiteral("Cannot read %1: %2").arg(path.ForReport(), why));
 }
 
 [[noreturn]] void RefuseTooLarge(const FilePath& path) {
   throw AppError(QStringLiteral("Cannot import %1: it is larger than %2 MiB, far larger than any "
                                 "address book.")
-                     .arg(path.Shown())
+                     .arg(path.ForReport())
                      .arg(kMaxImportBytes >> 20));
 }
 
@@ -185,35 +184,22 @@ QByteArray ReadStream(FileOps& ops, int fd, const FilePath& path) {
         bytes.left(kLookedAt).contains('\0'))
       throw AppError(QStringLiteral("Cannot import %1: it is not text, so neither a vCard nor a "
                                     "CSV file")
-                         .arg(path.Shown()));
+                         .arg(path.ForReport()));
   }
 }
 
-// A large file is read in parts side by side: the pages of a new buffer that
-// size cost more to fault in than to fill, and each part faults in its own.
+// In one loop: reading the file is a hundredth of what importing it costs,
+// too little for threads to gain anything worth having.
 QByteArray ReadRegular(FileOps& ops, int fd, qint64 size, const FilePath& path) {
-  constexpr std::size_t kPartBytes = 1 << 20;
   QByteArray bytes(size, Qt::Uninitialized);
-  char* const out = bytes.data();
-  const auto total = static_cast<std::size_t>(size);
-  const std::size_t parts = PartsFor(total, kPartBytes);
-  std::vector<int> errors(parts);
-  std::vector<char> shorter(parts);
-  SideBySide(parts, [&](std::size_t k) {
-    const std::size_t last = total * (k + 1) / parts;
-    for (std::size_t at = total * k / parts; at < last;) {
-      const ssize_t got = ops.pread(fd, out + at, last - at, static_cast<off_t>(at));
-      if (got < 0 && errno == EINTR) continue;
-      if (got < 0) errors[k] = errno;
-      shorter[k] = got == 0;
-      if (got <= 0) return;
-      at += static_cast<std::size_t>(got);
-    }
-  });
-  for (const int error : errors)
-    if (error != 0) RefuseImport(path, SystemText(error));
-  if (std::find(shorter.begin(), shorter.end(), 1) != shorter.end())
-    RefuseImport(path, QStringLiteral("the file changed while it was read"));
+  for (qint64 at = 0; at < size;) {
+    const ssize_t got = ops.pread(fd, bytes.data() + at, static_cast<std::size_t>(size - at),
+                                  static_cast<off_t>(at));
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) RefuseImport(path, SystemText(errno));
+    if (got == 0) RefuseImport(path, QStringLiteral("the file changed while it was read"));
+    at += got;
+  }
   return bytes;
 }
 
@@ -254,7 +240,7 @@ ExchangeKind KindOf(ExportFormat format) {
   return ExchangeKind::ExportBirthdays;
 }
 
-void Refused(ExchangeResult& result, const QString& why) {
+void MarkRefused(ExchangeResult& result, const QString& why) {
   result.error = why;
   result.contacts.clear();
   result.fileNotes.clear();
@@ -286,7 +272,8 @@ std::size_t PastFolds(std::string_view text, std::size_t at) {
 bool VCardAt(std::string_view text, std::size_t at) {
   for (const char letter : std::string_view("VCARD")) {
     at = PastFolds(text, at);
-    if (at == text.size() || (static_cast<unsigned char>(text[at]) & ~0x20u) != letter)
+    if (at == text.size() ||
+        (static_cast<unsigned char>(text[at]) & ~0x20u) != static_cast<unsigned char>(letter))
       return false;
     ++at;
   }
@@ -341,7 +328,7 @@ bool SameFile(FileOps& ops, const QByteArray& target, const QByteArray& own) {
 // An export onto the book's own files would put text where the program
 // expects its records (or its backup, or its lock), and every contact with it.
 void RefuseTheBooksFiles(FileOps& ops, const FilePath& path, const TContactFile& book) {
-  if (IsStandardOutput(path)) return;
+  if (IsStandardOutput(path, ops)) return;
   QByteArray target = path.bytes;
   if (FollowLinks(ops, target) != 0) return;  // the export itself reports why
   const QString own[] = {book.FileName(), book.BackupName(), book.FileName() + ".lock"};
@@ -349,17 +336,16 @@ void RefuseTheBooksFiles(FileOps& ops, const FilePath& path, const TContactFile&
     if (!SameFile(ops, target, QFile::encodeName(file))) continue;
     throw AppError(QStringLiteral("Cannot write %1: it is the address book's own file %2, "
                                   "which an export never replaces")
-                       .arg(path.Shown(), file));
+                       .arg(path.ForReport(), file));
   }
 }
 
 }  // namespace
 
-bool IsStandardOutput(const FilePath& path) {
+bool IsStandardOutput(const FilePath& path, FileOps& ops) {
   if (path.bytes == "-") return true;
   struct stat named {};
   struct stat out {};
-  FileOps& ops = SystemFileOps();
   return ops.stat(path.bytes.constData(), &named) == 0 && ops.fstat(STDOUT_FILENO, &out) == 0 &&
          named.st_dev == out.st_dev && named.st_ino == out.st_ino;
 }
@@ -368,7 +354,7 @@ ExchangeResult ExportBook(ExportFormat format, const FilePath& path, TContactFil
                           const ExchangeSettings& settings, FileOps& ops) {
   ExchangeResult result;
   result.kind = KindOf(format);
-  result.file = path.Shown();
+  result.file = path.ForReport();
   result.book = book.FileName();
   const std::unique_ptr<BookWriter> writer = MakeBookWriter(format, settings);
   // A window's open file stays open for its next command, its exit among
@@ -390,36 +376,36 @@ ExchangeResult ExportBook(ExportFormat format, const FilePath& path, TContactFil
     writer->End(file.Text());
     // Until now nothing of a calendar has gone out: its opening lines wait
     // for the first event.
-    if (format == ExportFormat::Birthdays && writer->written == 0) {
+    if (format == ExportFormat::Birthdays && writer->Written() == 0) {
       throw AppError(QStringLiteral("Cannot export the birthdays to %1: no contact has a "
                                     "birthday, and a calendar holds one event at least. Nothing "
                                     "was written.")
                          .arg(result.file));
     }
-    result.written = writer->written;
-    result.contacts = std::move(writer->notes);
+    result.written = writer->Written();
+    result.contacts = writer->HandOverNotes();
     file.Commit();
   } catch (const UnconfirmedError& error) {
     // The file is in place; only the folder's sync is in doubt.
     result.unconfirmed = error.Description();
   } catch (const AppError& error) {
-    Refused(result, error.Description());
+    MarkRefused(result, error.Description());
   }
   Finish(result);
   return result;
 }
 
 ExchangeResult ExportBook(ExportFormat format, const FilePath& path, const QString& bookDir,
-                          const ExchangeSettings& settings) {
-  TContactFile book(bookDir);
-  return ExportBook(format, path, book, settings);
+                          const ExchangeSettings& settings, FileOps& ops) {
+  TContactFile book(bookDir, ops);
+  return ExportBook(format, path, book, settings, ops);
 }
 
 ExchangeResult ImportBook(const FilePath& path, TContactFile& book,
                           const ExchangeSettings& settings, FileOps& ops) {
   ExchangeResult result;
   result.kind = ExchangeKind::Import;
-  result.file = path.Shown();
+  result.file = path.ForReport();
   result.book = book.FileName();
   try {
     const QByteArray bytes = ReadFile(ops, path);
@@ -449,11 +435,11 @@ ExchangeResult ImportBook(const FilePath& path, TContactFile& book,
     // The contacts are in the book; only the folder's sync is in doubt.
     result.unconfirmed = error.Description();
   } catch (const AppError& error) {
-    Refused(result, error.Description());
+    MarkRefused(result, error.Description());
   } catch (const std::bad_alloc&) {
     // Whatever held the memory is gone by now, and the book was not touched:
     // AppendAll changes it only at its very end.
-    Refused(
+    MarkRefused(
         result,
         QStringLiteral("Cannot import %1: there is not enough memory for it.").arg(result.file));
   }
@@ -462,9 +448,9 @@ ExchangeResult ImportBook(const FilePath& path, TContactFile& book,
 }
 
 ExchangeResult ImportBook(const FilePath& path, const QString& bookDir,
-                          const ExchangeSettings& settings) {
-  TContactFile book(bookDir);
-  return ImportBook(path, book, settings);
+                          const ExchangeSettings& settings, FileOps& ops) {
+  TContactFile book(bookDir, ops);
+  return ImportBook(path, book, settings, ops);
 }
 
 ImportedContacts ReadImport(std::string_view utf8, const ExchangeSettings& settings,
@@ -488,10 +474,13 @@ ImportedContacts ReadImport(std::string_view utf8, const ExchangeSettings& setti
   return imported;
 }
 
-ExchangeSettings SystemExchangeSettings() {
+ExchangeSettings ExchangeSettingsAt(const DatePattern& pattern, const Clock& clock) {
+  return {pattern, clock.Today(), clock.Now()};
+}
+
+ExchangeSettings SystemExchangeSettings(const Clock& clock) {
   const LocaleInfo locale = LocaleInfo::FromSystem();
   const QChar separator = locale.dateSeparator;
-  return {{NormaliseDatePattern(locale.shortDateFormat, separator), separator},
-          QDate::currentDate(),
-          QDateTime::currentDateTimeUtc()};
+  return ExchangeSettingsAt({NormaliseDatePattern(locale.shortDateFormat, separator), separator},
+                            clock);
 }

@@ -12,6 +12,7 @@
 #include "exchange/BookWriter.h"
 #include "exchange/ExchangeReport.h"
 #include "exchange/ExchangeSettings.h"
+#include "platform/core/Clock.h"
 #include "platform/core/FileOps.h"
 
 class TContactFile;
@@ -24,14 +25,14 @@ struct FilePath {
   FilePath(QByteArray systemBytes) : bytes(std::move(systemBytes)) {}
   FilePath(const QString& name) : bytes(QFile::encodeName(name)) {}
   // For reports: bytes the locale cannot show become U+FFFD there only.
-  QString Shown() const { return QFile::decodeName(bytes); }
+  QString ForReport() const { return QFile::decodeName(bytes); }
 
   QByteArray bytes;
 };
 
 // Whether `path` is this process's standard output: "-", /dev/stdout, or the
 // very file the standard output goes to.
-bool IsStandardOutput(const FilePath& path);
+bool IsStandardOutput(const FilePath& path, FileOps& ops = SystemFileOps());
 
 // Writes the whole book to `path`. A regular file is replaced in one step, by
 // a temporary file beside it once that is whole and on disk, so that a failed
@@ -47,7 +48,7 @@ ExchangeResult ExportBook(ExportFormat format, const FilePath& path, TContactFil
                           const ExchangeSettings& settings, FileOps& ops = SystemFileOps());
 // The same on the book in `bookDir` (with its trailing separator).
 ExchangeResult ExportBook(ExportFormat format, const FilePath& path, const QString& bookDir,
-                          const ExchangeSettings& settings);
+                          const ExchangeSettings& settings, FileOps& ops = SystemFileOps());
 
 // Adds the contacts of a vCard or CSV file (told apart by their content) to
 // the book. The whole file is read and checked first; then the contacts that
@@ -60,7 +61,7 @@ ExchangeResult ExportBook(ExportFormat format, const FilePath& path, const QStri
 ExchangeResult ImportBook(const FilePath& path, TContactFile& book,
                           const ExchangeSettings& settings, FileOps& ops = SystemFileOps());
 ExchangeResult ImportBook(const FilePath& path, const QString& bookDir,
-                          const ExchangeSettings& settings);
+                          const ExchangeSettings& settings, FileOps& ops = SystemFileOps());
 
 // What an import takes from a file's text before anything is written.
 struct ImportedContacts {
@@ -82,6 +83,8 @@ inline constexpr std::int64_t kMaxImportBytes = std::int64_t{512} << 20;
 ImportedContacts ReadImport(std::string_view utf8, const ExchangeSettings& settings,
                             std::size_t parts = 0);
 
-// The user's date pattern (from the locale, as the window takes it), today's
-// date and the time now.
-ExchangeSettings SystemExchangeSettings();
+// The date pattern, and today's date and the time now from the clock.
+ExchangeSettings ExchangeSettingsAt(const DatePattern& pattern, const Clock& clock);
+// The same with the user's date pattern, from the locale as the window takes
+// it.
+ExchangeSettings SystemExchangeSettings(const Clock& clock = SystemClock());

@@ -18,7 +18,7 @@ std::string_view KeptValues::Keep(std::string_view value) {
   return {at, value.size()};
 }
 
-void ForeignBook::Take(std::vector<ForeignPart> parts) {
+void ForeignBook::AppendParts(std::vector<ForeignPart> parts) {
   for (ForeignPart& part : parts) {
     if (contacts.empty()) {
       contacts = std::move(part.contacts);

@@ -16,7 +16,7 @@ struct ForeignContact {
   int line = 0;      // the line it starts on
   std::string_view name, address, city, phone, fax, mobile, birthday, email, notes;
   // What reading alone changed or found: values left out for want of a field.
-  std::vector<ExchangeNote> notes_;
+  std::vector<ExchangeNote> readingNotes;
   // The input ends inside it, or (with cutShort) the next record begins
   // before its end: it cannot be trusted and is rejected.
   bool incomplete = false;
@@ -82,7 +82,7 @@ class ForeignBook {
   // Keeps a copy of a value made while reading for as long as the book.
   std::string_view Keep(std::string_view value) { return kept_.Keep(value); }
   // Takes over the contacts of the parts, in order, and what they kept.
-  void Take(std::vector<ForeignPart> parts);
+  void AppendParts(std::vector<ForeignPart> parts);
 
   std::vector<ForeignContact> contacts;
   std::vector<FileNote> fileNotes;

@@ -8,15 +8,16 @@
 #include <optional>
 #include <span>
 
-#include "exchange/SideBySide.h"
 #include "exchange/Utf8Text.h"
+#include "platform/core/ByteScan.h"
+#include "platform/core/Parallel.h"
 #include "platform/core/TextCodec.h"
 
 namespace {
 
 constexpr std::string_view kNoBirthday = "          ";  // ten blanks, as the editor stores
 
-QString Shown(std::string_view utf8) {
+QString FromUtf8(std::string_view utf8) {
   return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
 }
 
@@ -132,32 +133,21 @@ bool LineBreaksAsCrLf(std::string_view text, std::string& out) {
   return true;
 }
 
-// What a value holds besides printable ASCII, eight bytes at a time, since
-// nearly every value holds nothing else.
+// What a value holds besides printable ASCII.
 struct Shape {
   bool high = false;     // bytes of UTF-8 sequences
   bool control = false;  // line breaks, tabs and other control characters
 };
 
+// One look at the whole value, since nearly every value holds nothing else.
 Shape ShapeOf(std::string_view text) {
-  constexpr std::uint64_t kOnes = 0x0101010101010101ull;
-  constexpr std::uint64_t kHighs = 0x8080808080808080ull;
-  std::uint64_t high = 0;
-  std::uint64_t control = 0;
-  std::size_t i = 0;
-  for (; i + 8 <= text.size(); i += 8) {
-    std::uint64_t w;
-    std::memcpy(&w, text.data() + i, 8);
-    high |= w & kHighs;
-    control |= (w - kOnes * 0x20) & ~w & kHighs;
-  }
-  Shape shape{high != 0, control != 0};
-  for (; i < text.size(); ++i) {
-    const auto c = static_cast<unsigned char>(text[i]);
-    shape.high = shape.high || c >= 0x80;
-    shape.control = shape.control || c < 0x20;
-  }
-  return shape;
+  constexpr ByteSet kHigh("", {.high = true});
+  constexpr ByteSet kControl("", {.control = true});
+  constexpr ByteSet kEither("", {.high = true, .control = true});
+  const std::size_t first = kEither.FindIn(text);
+  if (first == text.size()) return {};
+  const std::string_view rest = text.substr(first);
+  return {kHigh.AnyIn(rest), kControl.AnyIn(rest)};
 }
 
 class Checker {
@@ -224,7 +214,7 @@ class BirthdayTexts {
     }
   }
 
-  std::string_view Of(const QDate& date) {
+  std::string_view StoredText(const QDate& date) {
     if (layout_.empty()) {
       text_ = ToStored(FormatBirthday(date, pattern_));
     } else {
@@ -261,7 +251,7 @@ ForeignBirthday ReadForeignBirthday(std::string_view utf8, const ExchangeSetting
   if (text.empty() || OnlyZeros(text)) return {};
   if (const std::optional<ForeignBirthday> iso = ReadIsoDate(text)) return *iso;
   const std::optional<QDate> date =
-      ParseBirthday(Shown(text), settings.pattern, settings.today.year());
+      ParseBirthday(FromUtf8(text), settings.pattern, settings.today.year());
   if (!date) return {ForeignBirthday::NotADate, {}};
   // The editor takes two numbers for this year's day and month; a file that
   // gives no year does not mean this one.
@@ -282,16 +272,16 @@ void CheckEach(std::span<const ForeignContact> contacts, const ExchangeSettings&
   records.resize(static_cast<std::size_t>(std::count_if(contacts.begin(), contacts.end(), IsKept)));
   TContactRecord* next = records.data();
   for (const ForeignContact& c : contacts) {
-    check.notes = c.notes_;
-    const auto keep = [&](bool rejected) {
-      notes.push_back({c.position, c.line, Shown(c.name), rejected, std::move(check.notes)});
+    check.notes = c.readingNotes;
+    const auto noteContact = [&](bool rejected) {
+      notes.push_back({c.position, c.line, FromUtf8(c.name), rejected, std::move(check.notes)});
     };
     if (!IsKept(c)) {
       const ExchangeNote::Kind why = !c.incomplete ? ExchangeNote::NoName
                                      : c.cutShort  ? ExchangeNote::CutShort
                                                    : ExchangeNote::Incomplete;
       check.notes.assign(1, {why, ContactField::Name});
-      keep(true);
+      noteContact(true);
       continue;
     }
     TContactRecord& r = *next;
@@ -301,7 +291,7 @@ void CheckEach(std::span<const ForeignContact> contacts, const ExchangeSettings&
     // `records` goes to the next contact.
     if (r.Name.value().empty()) {
       check.notes.assign(1, {ExchangeNote::NoName, ContactField::Name});
-      keep(true);
+      noteContact(true);
       continue;
     }
     ++next;
@@ -315,17 +305,17 @@ void CheckEach(std::span<const ForeignContact> contacts, const ExchangeSettings&
 
     const ForeignBirthday birthday = ReadForeignBirthday(c.birthday, settings);
     if (birthday.form == ForeignBirthday::Date) {
-      r.Birthday.assign(birthdays.Of(birthday.date));
+      r.Birthday.assign(birthdays.StoredText(birthday.date));
     } else {
       r.Birthday.assign(kNoBirthday);
       if (birthday.form != ForeignBirthday::None) {
         check.Note({birthday.form == ForeignBirthday::WithoutYear
                         ? ExchangeNote::BirthdayWithoutYear
                         : ExchangeNote::BirthdayNotADate,
-                    ContactField::Birthday, Shown(Trimmed(c.birthday))});
+                    ContactField::Birthday, FromUtf8(Trimmed(c.birthday))});
       }
     }
-    if (!check.notes.empty()) keep(false);
+    if (!check.notes.empty()) noteContact(false);
   }
   records.resize(static_cast<std::size_t>(next - records.data()));
 }
@@ -338,10 +328,10 @@ std::vector<TContactRecord> CheckContacts(const std::vector<ForeignContact>& con
   // Each contact on its own, so the parts share nothing but what they read.
   constexpr std::size_t kPartContacts = 16384;
   const std::size_t n = contacts.size();
-  const std::size_t parts = PartsFor(n, kPartContacts);
+  const std::size_t parts = PiecesFor(n, kPartContacts);
   std::vector<std::vector<TContactRecord>> records(parts);
   std::vector<std::vector<ContactNotes>> noted(parts);
-  SideBySide(parts, [&](std::size_t k) {
+  SplitAcrossThreads(parts, [&](std::size_t k) {
     const std::size_t first = n * k / parts;
     CheckEach(std::span(contacts.data() + first, n * (k + 1) / parts - first), settings, records[k],
               noted[k]);

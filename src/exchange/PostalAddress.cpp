@@ -94,7 +94,7 @@ std::string Folded(std::string_view utf8) {
   return folded;
 }
 
-Order OrderOf(std::string_view country) {
+Order OrderForCountry(std::string_view country) {
   if (country.empty()) return Order::CodeCity;
   const std::string folded = Folded(country);
   for (const Country& known : kCountries)
@@ -138,7 +138,7 @@ std::string LineOf(Order order, std::string_view city, std::string_view code,
 
 CityLine FitCityLine(std::string_view city, std::string_view postalCode, std::string_view region,
                      std::string_view country, std::size_t room) {
-  const Order order = OrderOf(Trimmed(country));
+  const Order order = OrderForCountry(Trimmed(country));
   postalCode = Trimmed(postalCode);
   if (order == Order::CodeCity || order == Order::CityCode) region = {};
   region = Trimmed(region);

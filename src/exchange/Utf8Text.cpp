@@ -4,11 +4,11 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
-#include <cstring>
 #include <optional>
 #include <vector>
 
-#include "exchange/SideBySide.h"
+#include "platform/core/ByteScan.h"
+#include "platform/core/Parallel.h"
 #include "platform/core/TextCodec.h"
 
 namespace {
@@ -42,8 +42,6 @@ const CodePage& Page() {
   return page;
 }
 
-bool IsAscii(unsigned char c) { return c < 0x80; }
-
 constexpr std::uint32_t kBroken = 0xFFFFFFFF;
 
 // The next code point of UTF-8 at `p`, moving past it; kBroken for a
@@ -58,16 +56,10 @@ std::uint32_t NextCode(const unsigned char*& p, const unsigned char* end) {
   return code;
 }
 
-// Where the next non-ASCII byte is, eight bytes at a time.
+// Where the next non-ASCII byte is.
 std::size_t AsciiRun(std::string_view text, std::size_t from) {
-  std::size_t i = from;
-  for (; i + 8 <= text.size(); i += 8) {
-    std::uint64_t block;
-    std::memcpy(&block, text.data() + i, 8);
-    if (block & 0x8080808080808080ull) break;
-  }
-  while (i < text.size() && IsAscii(static_cast<unsigned char>(text[i]))) ++i;
-  return i;
+  constexpr ByteSet kHigh("", {.high = true});
+  return kHigh.FindIn(text, from);
 }
 
 }  // namespace
@@ -168,7 +160,7 @@ bool IsValidUtf8(std::string_view bytes, std::size_t parts) {
   // part's start is not UTF-8 anyway.
   constexpr std::size_t kPartBytes = 1 << 20;
   const auto continues = [](char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; };
-  if (parts == 0) parts = PartsFor(bytes.size(), kPartBytes);
+  if (parts == 0) parts = PiecesFor(bytes.size(), kPartBytes);
   std::vector<std::size_t> starts{0};
   for (std::size_t k = 1; k < parts; ++k) {
     std::size_t at = bytes.size() * k / parts;
@@ -177,7 +169,7 @@ bool IsValidUtf8(std::string_view bytes, std::size_t parts) {
   }
   starts.push_back(bytes.size());
   std::vector<char> valid(parts);
-  SideBySide(parts, [&](std::size_t k) {
+  SplitAcrossThreads(parts, [&](std::size_t k) {
     valid[k] = IsValidUtf8(bytes.substr(starts[k], starts[k + 1] - starts[k]));
   });
   return std::find(valid.begin(), valid.end(), 0) == valid.end();

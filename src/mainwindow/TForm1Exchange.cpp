@@ -2,7 +2,6 @@
 // programs read, with the report of what was done.
 
 #include <QAction>
-#include <QDateTime>
 #include <QFileInfo>
 #include <QMenu>
 
@@ -76,7 +75,7 @@ void TForm1::ConnectExchange() {
 }
 
 ExchangeSettings TForm1::CurrentExchangeSettings() const {
-  return {datePattern_, platform_.clock.Today(), QDateTime::currentDateTimeUtc()};
+  return ExchangeSettingsAt(datePattern_, platform_.clock);
 }
 
 void TForm1::ShowReport(const ExchangeResult& result) {

@@ -7,7 +7,7 @@ namespace {
 // Leaves exactly two of the letter where there were more, and adds one beside
 // the first where there was only one (in front when there was none), so that
 // day and month are written with two digits.
-void MakeTwo(QString& format, QChar letter) {
+void SetTwoDigits(QString& format, QChar letter) {
   const qsizetype count = format.count(letter);
   if (count > 2) {
     for (qsizetype i = 0; i < count - 2; ++i) format.remove(format.indexOf(letter), 1);
@@ -20,7 +20,7 @@ QString TwoDigits(int value) { return QStringLiteral("%1").arg(value, 2, 10, QLa
 
 enum class DateOrder { DayMonthYear, MonthDayYear, YearMonthDay };
 
-DateOrder OrderOf(const QString& pattern) {
+DateOrder OrderInPattern(const QString& pattern) {
   for (QChar c : pattern) {
     switch (c.toLower().unicode()) {
       case 'd':
@@ -97,8 +97,8 @@ int PlaceInCentury(int year, int currentYear) {
 
 QString NormaliseDatePattern(const QString& shortDateFormat, QChar separator) {
   QString format = shortDateFormat;
-  MakeTwo(format, QLatin1Char('M'));
-  MakeTwo(format, QLatin1Char('d'));
+  SetTwoDigits(format, QLatin1Char('M'));
+  SetTwoDigits(format, QLatin1Char('d'));
   // A year written first would put the year where the editor's day field
   // reads; move it behind the rest.
   if (format.startsWith(QLatin1Char('y'))) {
@@ -142,7 +142,7 @@ std::optional<QDate> ParseBirthday(const QString& text, const DatePattern& patte
   Scanner::Number day, month, year;
   if (scan.ReadSeparator()) {
     if (!scan.ReadNumber(third)) return std::nullopt;
-    switch (OrderOf(pattern.pattern)) {
+    switch (OrderInPattern(pattern.pattern)) {
       case DateOrder::DayMonthYear:
         day = first, month = second, year = third;
         break;

@@ -6,10 +6,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <functional>
-#include <future>
 #include <memory>
-#include <thread>
 
 #include "platform/core/AppError.h"
 #include "platform/core/FileOps.h"
@@ -22,24 +19,8 @@ namespace {
 constexpr qint64 kChunkRecords = 2048;
 constexpr qint64 kSize = static_cast<qint64>(kRecordSize);
 
-// An append copies the old records in blocks of this size, and encodes the
-// new ones in pieces of this many, side by side in parts of kPartRecords.
+// An append copies the old records in blocks of this size.
 constexpr std::size_t kCopyBlock = 1 << 20;
-constexpr std::size_t kPartRecords = 2048;
-constexpr std::size_t kEncodePiece = 8 * kPartRecords;
-
-std::size_t PartsFor(std::size_t records) {
-  const std::size_t cores = std::max(1u, std::thread::hardware_concurrency());
-  return std::clamp<std::size_t>(records / kPartRecords, 1, std::min<std::size_t>(cores, 8));
-}
-
-// Runs task(k, parts) for every k below `parts`, the last on this thread.
-void SideBySide(std::size_t parts, const std::function<void(std::size_t, std::size_t)>& task) {
-  std::vector<std::thread> threads;
-  for (std::size_t k = 0; k + 1 < parts; ++k) threads.emplace_back(task, k, parts);
-  task(parts - 1, parts);
-  for (std::thread& thread : threads) thread.join();
-}
 
 AppError EndOfFileError(const QString& fileName) {
   return AppError(QStringLiteral("Read beyond end of file: ") + fileName);
@@ -433,40 +414,26 @@ void TContactFile::AppendAll(const AppendedRecords& records) {
   if (records.empty()) return;
   Impl& f = *impl_;
   Rewind();
-  const auto old = static_cast<std::size_t>(f.count * kSize);
+  const auto oldBytes = static_cast<std::size_t>(f.count * kSize);
   Impl::Backup backup(f);
   // The old records go across as they are, in large blocks.
-  std::vector<std::uint8_t> block(std::min(kCopyBlock, old));
-  for (std::size_t at = 0; at < old; at += block.size()) {
-    const std::size_t size = std::min(block.size(), old - at);
+  std::vector<std::uint8_t> block(std::min(kCopyBlock, oldBytes));
+  for (std::size_t at = 0; at < oldBytes; at += block.size()) {
+    const std::size_t size = std::min(block.size(), oldBytes - at);
     if (f.ReadFully(block.data(), size, static_cast<qint64>(at)) < size)
       throw EndOfFileError(f.dataName);
     backup.Append(block.data(), size);
   }
-  // Encoding is most of the work an append does itself: a large one encodes
-  // each piece side by side, and the next piece while this one is written.
-  const std::size_t pieceRecords = std::min(kEncodePiece, records.size());
-  const auto encode = [&](std::size_t first, std::uint8_t* out) {
-    const std::size_t count = std::min(pieceRecords, records.size() - first);
-    SideBySide(PartsFor(count), [&](std::size_t k, std::size_t parts) {
-      for (std::size_t i = count * k / parts; i < count * (k + 1) / parts; ++i)
-        EncodeRecord(records[first + i], out + i * kRecordSize);
-    });
-  };
-  std::unique_ptr<std::uint8_t[]> pieces[2];
-  for (auto& piece : pieces)
-    piece = std::make_unique_for_overwrite<std::uint8_t[]>(pieceRecords * kRecordSize);
-  encode(0, pieces[0].get());
-  for (std::size_t first = 0; first < records.size(); first += pieceRecords) {
-    const std::size_t next = first + pieceRecords;
-    // Should the write throw, this waits for the encoding before the pieces
-    // are freed.
-    std::future<void> encoding;
-    if (next < records.size())
-      encoding = std::async(std::launch::async, encode, next, pieces[1].get());
-    backup.Append(pieces[0].get(), std::min(pieceRecords, records.size() - first) * kRecordSize);
-    if (encoding.valid()) encoding.get();
-    std::swap(pieces[0], pieces[1]);
+  // The new records, encoded a chunk at a time. Encoding a record copies its
+  // fields: a small share of the import that asks for the append, too small
+  // to be worth more threads than this one.
+  const auto perChunk = static_cast<std::size_t>(kChunkRecords);
+  std::vector<std::uint8_t> chunk(std::min(perChunk, records.size()) * kRecordSize);
+  for (std::size_t first = 0; first < records.size(); first += perChunk) {
+    const std::size_t count = std::min(perChunk, records.size() - first);
+    for (std::size_t i = 0; i < count; ++i)
+      EncodeRecord(records[first + i], chunk.data() + i * kRecordSize);
+    backup.Append(chunk.data(), count * kRecordSize);
   }
   f.Close();
   backup.ReplaceDataFile();

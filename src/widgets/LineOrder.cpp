@@ -1,11 +1,8 @@
 #include "widgets/LineOrder.h"
 
 #include <algorithm>
-#include <barrier>
-#include <latch>
-#include <optional>
-#include <system_error>
-#include <thread>
+
+#include "platform/core/Parallel.h"
 
 namespace {
 
@@ -65,10 +62,11 @@ std::size_t FromFirstRun(const Keyed* a, std::size_t aSize, const Keyed* b, std:
   return low;
 }
 
-// The lines are cut into one slice per worker. Each worker keys its slice
-// with its own collator and sorts it; then the sorted slices are merged
-// pairwise, round after round, every worker writing an equal share of each
-// round's output. The keys are freed by the thread that made them.
+// The lines are cut into one slice per worker. Each slice is keyed with a
+// collator of its own and sorted; then the sorted slices are merged pairwise,
+// round after round, each worker writing an equal share of each round's
+// output. Every step is split across threads, and a step needs nothing of the
+// others while it runs, so it gives the same order on any number of them.
 class ParallelSort {
  public:
   ParallelSort(std::span<const ListLine> lines, const QCollator& collator, int workers)
@@ -80,14 +78,17 @@ class ParallelSort {
     items_[0].resize(lines.size());
     if (workers == 1) return;
     items_[1].resize(lines.size());
-    barrier_.emplace(workers);
     while ((1 << rounds_) < workers) ++rounds_;
   }
 
   std::vector<std::uint32_t> Run() {
-    StartHelpers();
-    Work(0);
-    for (std::thread& helper : helpers_) helper.join();
+    ForEachWorker([this](int worker) { KeyAndSort(worker); });
+    for (int round = 0; round < rounds_; ++round)
+      ForEachWorker([this, round](int worker) { MergeShare(round, worker); });
+    // Every merge reads every slice's keys; freeing them is work too.
+    ForEachWorker([this](int worker) {
+      std::vector<QCollatorSortKey>().swap(stores_[static_cast<std::size_t>(worker)]);
+    });
     const std::vector<Keyed>& sorted = items_[rounds_ % 2];
     std::vector<std::uint32_t> order;
     order.reserve(sorted.size());
@@ -96,46 +97,15 @@ class ParallelSort {
   }
 
  private:
-  // Everything the helpers share is made before the first of them starts,
-  // and they wait until all of them could be started.
-  void StartHelpers() {
-    if (workers_ == 1) return;
-    helpers_.reserve(static_cast<std::size_t>(workers_ - 1));
-    try {
-      for (int worker = 1; worker < workers_; ++worker)
-        helpers_.emplace_back([this, worker] {
-          go_.wait();
-          if (!alone_) Work(worker);
-        });
-    } catch (const std::system_error&) {
-      // The system would start no more threads: the ones started are let go
-      // and this thread does all the work.
-      alone_ = true;
-    }
-    go_.count_down();
-    if (!alone_) return;
-    for (std::thread& helper : helpers_) helper.join();
-    helpers_.clear();
-    workers_ = 1;
-    rounds_ = 0;
-    barrier_.reset();
+  template <typename Step>
+  void ForEachWorker(const Step& step) {
+    SplitAcrossThreads(static_cast<std::size_t>(workers_),
+                       [&step](std::size_t worker) { step(static_cast<int>(worker)); });
   }
 
   std::size_t SliceStart(int slice) const {
     return lines_.size() * static_cast<std::size_t>(std::min(slice, workers_)) /
            static_cast<std::size_t>(workers_);
-  }
-
-  void Work(int worker) {
-    KeyAndSort(worker);
-    if (!barrier_) return;
-    for (int round = 0; round < rounds_; ++round) {
-      barrier_->arrive_and_wait();
-      MergeShare(round, worker);
-    }
-    // Every merge reads every slice's keys.
-    barrier_->arrive_and_wait();
-    std::vector<QCollatorSortKey>().swap(stores_[static_cast<std::size_t>(worker)]);
   }
 
   void KeyAndSort(int worker) {
@@ -196,10 +166,6 @@ class ParallelSort {
   std::vector<QCollator> collators_;
   std::vector<std::vector<QCollatorSortKey>> stores_;
   std::vector<Keyed> items_[2];
-  std::vector<std::thread> helpers_;
-  std::latch go_{1};
-  bool alone_ = false;  // read by the helpers only once go_ is open
-  std::optional<std::barrier<>> barrier_;
 };
 
 }  // namespace
@@ -230,8 +196,7 @@ int SortWorkersFor(std::size_t lines) {
   // A short list sorts in a millisecond or two on one thread; a long one
   // gets a thread for every this many lines.
   constexpr std::size_t kLinesPerWorker = 4096;
-  constexpr unsigned kMostWorkers = 8;
-  const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
-  const std::size_t most = std::min(cores, kMostWorkers);
-  return static_cast<int>(std::clamp<std::size_t>(lines / kLinesPerWorker, 1, most));
+  constexpr std::size_t kMostWorkers = 8;
+  return static_cast<int>(
+      PiecesFor(lines, kLinesPerWorker, std::min(AvailableThreads(), kMostWorkers)));
 }

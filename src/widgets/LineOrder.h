@@ -23,8 +23,9 @@ int CompareLines(std::span<const QCollatorSortKey> a, int recordA,
                  std::span<const QCollatorSortKey> b, int recordB);
 
 // The positions of lines in their sorted order; lines that compare equal keep
-// the order they were given in. With more than one worker the keys are made
-// and sorted on that many threads, each with a collator of its own.
+// the order they were given in. With more than one worker the lines are cut
+// into that many slices, keyed and sorted across threads, each slice with a
+// collator of its own.
 std::vector<std::uint32_t> SortedOrder(std::span<const ListLine> lines, const QCollator& collator,
                                        int workers);
 

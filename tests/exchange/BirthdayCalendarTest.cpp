@@ -4,6 +4,8 @@
 
 #include "ExchangeFixtures.h"
 #include "exchange/BirthdayCalendar.h"
+#include "exchange/Exchange.h"
+#include "support/FixedClock.h"
 
 namespace {
 
@@ -20,8 +22,8 @@ Calendar Write(const std::vector<TContactRecord>& records,
   BirthdayCalendarWriter writer(settings);
   Calendar calendar;
   calendar.text = WriteAll(writer, records);
-  calendar.notes = writer.notes;
-  calendar.events = writer.written;
+  calendar.notes = writer.Notes();
+  calendar.events = writer.Written();
   return calendar;
 }
 
@@ -126,6 +128,19 @@ TEST(BirthdayCalendar, LongNamesAreFoldedLikeEveryOtherLine) {
   for (const QByteArray& line : CrLfLines(QByteArray::fromStdString(calendar.text)))
     EXPECT_LE(line.size(), 75);
   EXPECT_NE(calendar.text.find("\r\n "), std::string::npos);
+}
+
+TEST(BirthdayCalendar, TheCalendarIsStampedWithTheClocksTimeOnTheClocksDay) {
+  const FixedClock clock(QDate(2031, 5, 6));
+  for (const ExchangeSettings& settings :
+       {ExchangeSettingsAt(DayFirst().pattern, clock), SystemExchangeSettings(clock)}) {
+    EXPECT_EQ(settings.today, QDate(2031, 5, 6));
+    EXPECT_EQ(settings.stamp, clock.Now());
+  }
+  const Calendar calendar = Write({Record({.name = "Ana", .birthday = "15/03/1970"})},
+                                  ExchangeSettingsAt(DayFirst().pattern, clock));
+  EXPECT_NE(calendar.text.find("\r\nDTSTAMP:20310506T120000Z\r\n"), std::string::npos)
+      << calendar.text;
 }
 
 }  // namespace

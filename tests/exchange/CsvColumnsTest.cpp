@@ -5,7 +5,7 @@
 
 #include "CsvFixtures.h"
 #include "ExchangeFixtures.h"
-#include "exchange/Csv.h"
+#include "exchange/CsvReader.h"
 #include "exchange/Exchange.h"
 
 namespace {
@@ -16,7 +16,7 @@ std::string S(std::string_view view) { return std::string(view); }
 
 std::vector<std::string> LeftOut(const ForeignContact& c) {
   std::vector<std::string> values;
-  for (const ExchangeNote& note : c.notes_) {
+  for (const ExchangeNote& note : c.readingNotes) {
     EXPECT_EQ(note.kind, ExchangeNote::LeftOut);
     values.push_back(note.value.toStdString());
   }
@@ -183,7 +183,7 @@ TEST(CsvColumns, EachExportersHeaderRowGivesTheWholeContact) {
     EXPECT_EQ(S(contact.email), c.email);
     // Nothing lost: what these rows hold beside the contact is what the
     // exporter writes for nothing, or says again what another column says.
-    EXPECT_TRUE(contact.notes_.empty());
+    EXPECT_TRUE(contact.readingNotes.empty());
     EXPECT_EQ(UnplacedOf(book), std::vector<Unplaced>{});
   }
 }
@@ -378,7 +378,7 @@ TEST(CsvColumns, ARowWithManyValuesForOneFieldNamesAFewAndCountsTheRest) {
   const ForeignBook book =
       ReadCsv(header + ",E-mail 1 - Value\r\n" + row + "," + "a@x ::: b@x ::: a@x ::: c@x\r\n");
   ASSERT_EQ(book.contacts.size(), 1u);
-  const std::vector<ExchangeNote>& notes = book.contacts[0].notes_;
+  const std::vector<ExchangeNote>& notes = book.contacts[0].readingNotes;
   EXPECT_EQ(book.contacts[0].phone, "21 0");
   ASSERT_EQ(notes.size(), 13u);
   for (int i = 0; i < 10; ++i)

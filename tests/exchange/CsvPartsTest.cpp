@@ -7,7 +7,7 @@
 #include <string>
 
 #include "ExchangeFixtures.h"
-#include "exchange/Csv.h"
+#include "exchange/CsvReader.h"
 #include "exchange/Exchange.h"
 
 namespace {

@@ -4,7 +4,8 @@
 #include <QVariant>
 
 #include "ExchangeFixtures.h"
-#include "exchange/Csv.h"
+#include "exchange/CsvReader.h"
+#include "exchange/CsvWriter.h"
 #include "exchange/Exchange.h"
 
 namespace {
@@ -24,7 +25,7 @@ TEST(CsvExport, AHeaderRowThenOneRowPerContactQuotedOnlyWhereItMustBe) {
                                                      .notes = "one\r\ntwo"}),
                                              Record({.name = "Zo\xEB", .birthday = "15/03"}),
                                              Record({.name = " Rui ", .birthday = "31/02/1970"})});
-  const std::vector<ContactNotes>& notes = writer.notes;
+  const std::vector<ContactNotes>& notes = writer.Notes();
   EXPECT_EQ(text,
             "Name,Address,City,Phone,Fax,Mobile,Birthday,E-mail,Notes\r\n"
             "\"Silva, Ana\",\"Rua \"\"Nova\"\" 1\",Lisboa,21 1,21 2,91 3,1970-03-15,"
@@ -35,6 +36,36 @@ TEST(CsvExport, AHeaderRowThenOneRowPerContactQuotedOnlyWhereItMustBe) {
   ASSERT_EQ(notes.size(), 1u);
   EXPECT_EQ(notes[0].position, 3);
   EXPECT_EQ(notes[0].notes[0].kind, ExchangeNote::BirthdayNotADate);
+}
+
+// A field is looked at eight bytes at a time: a byte that needs quotes is
+// found in a whole word and in the bytes after the last one alike.
+TEST(CsvExport, AFieldIsQuotedWhereverItsCommaQuoteOrLineBreakStands) {
+  const auto quoted = [](const std::string& value) {
+    std::string text = "\"";
+    for (const char c : value) text += c == '"' ? std::string("\"\"") : std::string(1, c);
+    return text + "\"";
+  };
+  for (const std::size_t length : {1, 7, 8, 9, 15, 16, 17, 23, 24, 25, 49, 50, 59, 60}) {
+    for (const char special : {',', '"', '\r', '\n'}) {
+      const std::size_t places[] = {0, 7, 8, length - 1};
+      for (const std::size_t at : places) {
+        if (at >= length) continue;
+        std::string value(length, 'x');
+        value[at] = special;
+        SCOPED_TRACE("byte " + std::to_string(int{special}) + " at " + std::to_string(at) + " of " +
+                     std::to_string(length));
+        CsvWriter writer(DayFirst());
+        const std::string header = std::string(kCsvHeader) + "\r\n";
+        if (length <= 50) {
+          EXPECT_EQ(WriteAll(writer, {Record({.name = "Ana", .address = value})}),
+                    header + "Ana," + quoted(value) + ",,,,,,,\r\n");
+        }
+        EXPECT_EQ(WriteAll(writer, {Record({.name = "Ana", .notes = value})}),
+                  header + "Ana,,,,,,,," + quoted(value) + "\r\n");
+      }
+    }
+  }
 }
 
 struct Read {
@@ -140,10 +171,10 @@ TEST(CsvImport, ARowWithValuesInSeveralColumnsOfOneFieldKeepsTheFirstAndNotesThe
   EXPECT_EQ(book.contacts[0].phone, "21 1");
   EXPECT_EQ(book.contacts[0].email, "a@x");
   // The same address twice is no loss.
-  ASSERT_EQ(book.contacts[0].notes_.size(), 1u);
-  EXPECT_EQ(book.contacts[0].notes_[0].kind, ExchangeNote::LeftOut);
-  EXPECT_EQ(book.contacts[0].notes_[0].field, ContactField::Phone);
-  EXPECT_EQ(book.contacts[0].notes_[0].value, QStringLiteral("21 2"));
+  ASSERT_EQ(book.contacts[0].readingNotes.size(), 1u);
+  EXPECT_EQ(book.contacts[0].readingNotes[0].kind, ExchangeNote::LeftOut);
+  EXPECT_EQ(book.contacts[0].readingNotes[0].field, ContactField::Phone);
+  EXPECT_EQ(book.contacts[0].readingNotes[0].value, QStringLiteral("21 2"));
 }
 
 TEST(CsvImport, AFileThatIsNoAddressBookIsToldWhatItIs) {

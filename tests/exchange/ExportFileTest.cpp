@@ -158,7 +158,8 @@ TEST_F(ExportTarget, EveryFailedStepOfAReplacementSaysWhyAndLeavesTheOldFileWhol
     bool shortWrite = false;
   } const cases[] = {
       {"the temporary file", FailingFileOps::Open, 2, EMFILE},
-      {"its owner", FailingFileOps::Fstat, 1, EIO},
+      // After the two looks at where the standard output goes.
+      {"its owner", FailingFileOps::Fstat, 3, EIO},
       {"its mode", FailingFileOps::Fchmod, 1, EPERM},
       {"a write", FailingFileOps::Pwrite, 1, ENOSPC},
       {"a write that stops halfway", FailingFileOps::Pwrite, 1, ENOSPC, true},

@@ -86,6 +86,37 @@ TEST(ImportCheck, TextBecomesWindows1252AndWhatItCannotHoldOrFitIsChangedAndNote
   }
 }
 
+// Each value is looked at eight bytes at a time: a tab or a letter past ASCII
+// is seen in a whole word and in the bytes after the last one alike.
+TEST(ImportCheck, ATabOrAnAccentedLetterIsSeenWhereverItStands) {
+  const struct {
+    const char* what;
+    std::string utf8;
+    std::string stored;
+    std::vector<K> notes;
+  } kinds[] = {
+      {"a tab", "\t", " ", {K::LineBreaks}},
+      {"a line feed", "\n", " ", {K::LineBreaks}},
+      {"an accented letter", "\u00E9", "\xE9", {}},
+      {"a letter the code page lacks", "\u65E5", "?", {K::Unstorable}},
+  };
+  for (const std::size_t length : {1, 7, 8, 9, 15, 16, 17, 23, 24, 25, 49, 50}) {
+    for (const auto& kind : kinds) {
+      for (const std::size_t at : {std::size_t{0}, std::size_t{7}, std::size_t{8}, length - 1}) {
+        if (at >= length) continue;
+        SCOPED_TRACE(std::string(kind.what) + " at " + std::to_string(at) + " of " +
+                     std::to_string(length));
+        const std::string before(at, 'x');
+        const std::string after(length - at - 1, 'x');
+        const Checked checked = Check({Named(before + kind.utf8 + after)});
+        ASSERT_EQ(checked.records.size(), 1u);
+        EXPECT_EQ(checked.records[0].Name.value(), before + kind.stored + after);
+        EXPECT_EQ(KindsOf(checked), kind.notes);
+      }
+    }
+  }
+}
+
 TEST(ImportCheck, EveryFieldIsCutToItsOwnCapacityAndTheNotesKeepTheirLineBreaksAsCrLf) {
   ForeignContact c = Named("Ana");
   c.address = Value(std::string(60, 'a'));
@@ -205,7 +236,7 @@ TEST(ImportCheck, ANameThatVanishesOnItsWayIntoTheCodePageIsNoName) {
 
 TEST(ImportCheck, WhatReadingLeftOutIsNotedWithTheChangesOfTheCheck) {
   ForeignContact c = Named("Ana");
-  c.notes_.push_back({K::LeftOut, ContactField::Phone, QStringLiteral("21 2")});
+  c.readingNotes.push_back({K::LeftOut, ContactField::Phone, QStringLiteral("21 2")});
   c.city = Value(std::string(26, 'c'));
   const Checked checked = Check({c});
   ASSERT_EQ(checked.records.size(), 1u);

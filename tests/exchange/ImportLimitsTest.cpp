@@ -7,15 +7,12 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
-#include <atomic>
-#include <chrono>
 #include <csignal>
 #include <new>
 #include <thread>
 
 #include "ExchangeFixtures.h"
 #include "exchange/Exchange.h"
-#include "exchange/SideBySide.h"
 #include "store/TContactFile.h"
 #include "support/FailingFileOps.h"
 
@@ -118,23 +115,6 @@ TEST_F(ImportLimits, RunningOutOfMemoryIsAnImportErrorAndTheBookStaysAsItWas) {
   EXPECT_TRUE(ops.Fired());
   ExpectRefused(result, QStringLiteral("Cannot import ") + file +
                             QStringLiteral(": there is not enough memory for it."));
-}
-
-TEST(SideBySide, ATaskThatFailsOnAnotherThreadFailsTheCallerInsteadOfEndingTheProgram) {
-  if (std::thread::hardware_concurrency() < 2) GTEST_SKIP() << "one core: no other thread";
-  const std::thread::id caller = std::this_thread::get_id();
-  std::atomic<bool> failed = false;
-  const auto task = [&](std::size_t) {
-    if (std::this_thread::get_id() != caller) {
-      failed = true;
-      throw std::bad_alloc();
-    }
-    // The caller's own tasks wait, so that another thread gets one.
-    for (int i = 0; i < 1000 && !failed; ++i)
-      std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  };
-  EXPECT_THROW(SideBySide(64, task), std::bad_alloc);
-  EXPECT_TRUE(failed);
 }
 
 }  // namespace

@@ -8,10 +8,10 @@
 #include <string>
 
 #include "ExchangeFixtures.h"
-#include "exchange/Csv.h"
+#include "exchange/CsvReader.h"
 #include "exchange/Exchange.h"
 #include "exchange/Utf8Text.h"
-#include "exchange/VCard.h"
+#include "exchange/VCardReader.h"
 
 namespace {
 

@@ -3,11 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <cerrno>
+#include <cstring>
 
 #include "ExchangeFixtures.h"
 #include "exchange/Exchange.h"
 #include "store/TContactFile.h"
+#include "support/FailingFileOps.h"
 
 namespace {
 
@@ -236,6 +240,40 @@ TEST(ExchangeBook, AWindowsOpenFileIsReadAndLeftForItToReopen) {
   EXPECT_EQ(file.RecordCount(), 2);
   file.WriteAt(2, Record({.name = "Eva"}));
   EXPECT_EQ(book.Records().size(), 3u);
+}
+
+// The command line names a book by its folder: the book's own files are
+// reached through the same file calls as the file exported or imported.
+TEST(ExchangeBook, ABookNamedByItsFolderIsReachedThroughTheFileCallsGiven) {
+  ProgramFolder book;
+  book.WriteRecords({Record({.name = "Ana"})});
+  const QByteArray before = ReadAll(book.Data());
+  const QString out = book.File(QStringLiteral("out.csv"));
+  FailingFileOps unreadable;
+  unreadable.FailOpening(QFile::encodeName(book.Data()).toStdString(), 1, EACCES);
+  const ExchangeResult exported =
+      ExportBook(ExportFormat::Csv, out, book.Dir(), DayFirst(), unreadable);
+  EXPECT_EQ(exported.status, ExchangeStatus::Failed);
+  EXPECT_TRUE(exported.report.contains(QString::fromLocal8Bit(std::strerror(EACCES))))
+      << exported.report.toStdString();
+
+  const QString in = book.File(QStringLiteral("in.csv"));
+  WriteAll(in, "Name\r\nRui\r\n");
+  FailingFileOps noRename;
+  noRename.FailNth(FailingFileOps::Rename, 1, EXDEV);
+  const ExchangeResult imported = ImportBook(in, book.Dir(), DayFirst(), noRename);
+  EXPECT_TRUE(noRename.Fired());
+  EXPECT_EQ(imported.status, ExchangeStatus::Failed);
+  EXPECT_EQ(ReadAll(book.Data()), before);
+}
+
+TEST(ExchangeBook, WhereTheStandardOutputGoesIsLookedUpThroughTheFileCallsGiven) {
+  const FilePath standardOutput(QByteArray("/proc/self/fd/1"));
+  ASSERT_TRUE(IsStandardOutput(standardOutput));
+  FailingFileOps ops;
+  ops.FailNth(FailingFileOps::Fstat, 1, EBADF);
+  EXPECT_FALSE(IsStandardOutput(standardOutput, ops));
+  EXPECT_TRUE(ops.Fired());
 }
 
 }  // namespace

@@ -5,7 +5,8 @@
 #include "ExchangeFixtures.h"
 #include "exchange/Exchange.h"
 #include "exchange/Utf8Text.h"
-#include "exchange/VCard.h"
+#include "exchange/VCardReader.h"
+#include "exchange/VCardWriter.h"
 
 namespace {
 
@@ -142,6 +143,31 @@ TEST(VCardExport, TextIsUtf8WithCommasSemicolonsBackslashesAndLineBreaksEscaped)
             "ADR:;;;a\\;b;;;");
 }
 
+// The notes are looked at eight bytes at a time: a byte to escape is found in
+// a whole word and in the bytes after the last one alike.
+TEST(VCardExport, AByteToEscapeIsEscapedWhereverItStands) {
+  const struct {
+    char stored;
+    const char* written;
+  } escapes[] = {{',', "\\,"},  {';', "\\;"},  {'\\', "\\\\"},
+                 {'\n', "\\n"}, {'\r', "\\n"}, {'\xE9', "\u00E9"}};
+  for (const std::size_t length : {1, 7, 8, 9, 15, 16, 17, 23, 24, 25, 59, 60}) {
+    for (const auto& escape : escapes) {
+      for (const std::size_t at : {std::size_t{0}, std::size_t{7}, std::size_t{8}, length - 1}) {
+        if (at >= length) continue;
+        std::string stored(length, 'x');
+        stored[at] = escape.stored;
+        SCOPED_TRACE(std::string(escape.written) + " at " + std::to_string(at) + " of " +
+                     std::to_string(length));
+        const std::string written =
+            std::string(at, 'x') + escape.written + std::string(length - at - 1, 'x');
+        const std::string text = Export({Record({.name = "A", .notes = stored})});
+        EXPECT_EQ(LineOf(text, "NOTE:"), "NOTE:" + written);
+      }
+    }
+  }
+}
+
 TEST(VCardExport, LongLinesAreFoldedAt75OctetsNeverInsideACharacter) {
   // The notes hold at most 60 bytes; escaped commas take two octets, the
   // euro three and the e acute two.
@@ -203,7 +229,7 @@ TEST(VCardExport, BirthdaysAreDatesAndTextThatIsNoDateIsKeptAsTextAndNoted) {
     VCardWriter writer(c.settings);
     const std::string text =
         WriteAll(writer, {Record({.name = "A"}), Record({.name = "B", .birthday = c.stored})});
-    const std::vector<ContactNotes>& notes = writer.notes;
+    const std::vector<ContactNotes>& notes = writer.Notes();
     EXPECT_EQ(LineOf(text, "BDAY"), c.line);
     ASSERT_EQ(notes.size(), c.noted ? 1u : 0u);
     if (c.noted) {
@@ -304,7 +330,7 @@ TEST(VCardImport, SecondValuesOfAKindAreLeftOutAndNotedThePreferredOneIsKept) {
   EXPECT_EQ(c.address, "Rua A");
   EXPECT_EQ(c.city, "Lisboa");
   std::vector<std::pair<ContactField, QString>> leftOut;
-  for (const ExchangeNote& note : c.notes_) {
+  for (const ExchangeNote& note : c.readingNotes) {
     EXPECT_EQ(note.kind, ExchangeNote::LeftOut);
     leftOut.emplace_back(note.field, note.value);
   }
@@ -507,7 +533,7 @@ TEST(VCardImport, ThePostalCodeJoinsTheCityAsTheCountryWritesItAndWhatIsNotKeptI
     EXPECT_EQ(book.contacts[0].address, c.address);
     EXPECT_EQ(book.contacts[0].city, c.city);
     std::vector<std::pair<K, QString>> notes;
-    for (const ExchangeNote& note : book.contacts[0].notes_) {
+    for (const ExchangeNote& note : book.contacts[0].readingNotes) {
       EXPECT_EQ(note.field, ContactField::City);
       notes.emplace_back(note.kind, note.value);
     }
@@ -517,8 +543,8 @@ TEST(VCardImport, ThePostalCodeJoinsTheCityAsTheCountryWritesItAndWhatIsNotKeptI
   const ForeignBook two = ReadVCards(
       "BEGIN:VCARD\r\nFN:A\r\nADR:;;Rua A;Lisboa;;;\r\n"
       "ADR:;;Rua B;Porto;Norte;4000-123;Portugal\r\nEND:VCARD\r\n");
-  ASSERT_EQ(two.contacts[0].notes_.size(), 1u);
-  EXPECT_EQ(two.contacts[0].notes_[0].value,
+  ASSERT_EQ(two.contacts[0].readingNotes.size(), 1u);
+  EXPECT_EQ(two.contacts[0].readingNotes[0].value,
             QStringLiteral("Rua B, 4000-123 Porto, Norte, Portugal"));
 }
 

@@ -363,7 +363,7 @@ TEST_P(BookRewriteTest, TheListFollowsWhateverTheFileHoldsBeforeTheErrorGoesOn) 
   EXPECT_EQ(Run(c.rewrite), c.thrown);
   EXPECT_EQ(startOvers.size(), c.startOvers);
   if (!c.onDisk) {
-    EXPECT_FALSE(Exists(folder.Data()));
+    EXPECT_FALSE(EntryExists(folder.Data()));
     return;
   }
   EXPECT_EQ(NamesOnDisk(), *c.onDisk);

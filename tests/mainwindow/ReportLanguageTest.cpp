@@ -3,7 +3,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 
-#include "MainWindowFixture.h"
+#include "support/MainWindowFixture.h"
 #include "dialogs/ReportWindow.h"
 
 using namespace Qt::StringLiterals;

@@ -1,7 +1,7 @@
 #include <QComboBox>
 #include <QLabel>
 
-#include "MainWindowFixture.h"
+#include "support/MainWindowFixture.h"
 #include "widgets/TextFit.h"
 
 namespace {

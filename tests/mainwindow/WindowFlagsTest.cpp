@@ -1,6 +1,6 @@
 #include <QMessageBox>
 
-#include "MainWindowFixture.h"
+#include "support/MainWindowFixture.h"
 #include "dialogs/ReportWindow.h"
 #include "platform/MessageBoxes.h"
 

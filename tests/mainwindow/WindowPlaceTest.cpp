@@ -1,6 +1,6 @@
 #include <QScreen>
 
-#include "MainWindowFixture.h"
+#include "support/MainWindowFixture.h"
 #include "settings/dialog/TForm4.h"
 
 namespace {

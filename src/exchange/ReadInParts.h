@@ -6,19 +6,9 @@
 
 #include "exchange/ForeignContact.h"
 
-// A large import is read and checked in parts side by side. Every part gives
+// A large import is read and checked in parts across threads. Every part gives
 // exactly what reading it in its turn would, so the results, put together in
 // order, are those of one reading from start to end.
-
-// Runs task(0) to task(count - 1) side by side, on as many threads as the
-// machine has cores (this one among them), and returns when all are done.
-// When a task throws, the tasks not yet begun are left out and the first
-// exception is thrown here once the others have ended.
-void SideBySide(std::size_t count, const std::function<void(std::size_t)>& task);
-
-// How many parts `size` units of work go in: one for every `perPart`, at least
-// one, and no more than four for each thread SideBySide runs them on.
-std::size_t PartsFor(std::size_t size, std::size_t perPart);
 
 // Reads [from, stopAt): from a record's start, every record that starts
 // before stopAt, whole, then stops at the start of the next one.
@@ -27,10 +17,10 @@ using PartReader = std::function<ForeignPart(std::size_t from, std::size_t stopA
 // What is done with a part once it is read, where it was read.
 using PartFinisher = std::function<void(ForeignPart& part)>;
 
-// Reads a text from starts[0] to `end` in parts that begin at `starts`, side
-// by side. The starts after the first are guesses of where records begin; a
-// part whose guess turns out wrong (the part before it read on past it) is
-// read again from where the part before it really stopped, so a bad guess
+// Reads a text from starts[0] to `end` in parts that begin at `starts`, split
+// across threads. The starts after the first are guesses of where records
+// begin; a part whose guess turns out wrong (the part before it read on past
+// it) is read again from where the part before it really stopped, so a bad guess
 // costs time and never changes a result. `firstLine` is the line starts[0]
 // is on. The parts come back finished, with their contacts' and notes'
 // positions and lines, and the line of an error, in the whole text's terms.

@@ -1,37 +1,11 @@
 #pragma once
 
-#include <QCryptographicHash>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "exchange/BookWriter.h"
 #include "exchange/ForeignContact.h"
-#include "exchange/KeyCounter.h"
-#include "exchange/SideBySide.h"
-
-// vCard 4.0 of every record, UTF-8 with CR LF: UID a name-based UUID from the
-// stored name (the same contact exported again keeps it), FN the whole name,
-// N the name split at its last blank (the last word the family name, the
-// words before it the given names; one word is the family name), ADR the
-// address as street and the city as locality, TEL typed voice, fax and cell,
-// EMAIL, BDAY as a date, NOTE. A stored birthday that is not a date under the
-// pattern is written as text and noted.
-class VCardWriter : public BookWriter {
- public:
-  explicit VCardWriter(const ExchangeSettings& settings) : birthdays_(settings) {}
-  void Add(const TContactRecord& record, std::string& out) override;
-
- private:
-  void AppendUid(std::string& out, std::string_view name);
-
-  StoredBirthdays birthdays_;
-  int position_ = 0;
-  QCryptographicHash hash_{QCryptographicHash::Sha1};
-  // How many had each UID so far, by its start: a clash of two starts only
-  // gives a UID already its own another.
-  KeyCounter uids_;
-};
+#include "exchange/ReadInParts.h"
 
 // Every vCard of a file, versions 2.1, 3.0 and 4.0: lines ended by CR LF, LF,
 // CR or CR CR LF, folded lines, quoted-printable values with their CHARSET,
@@ -47,7 +21,7 @@ class VCardWriter : public BookWriter {
 // any real book (see kMaxLineBytes, kMaxPropertyBytes) stops the reading,
 // with the reason in `error`.
 ForeignBook ReadVCards(std::string utf8);
-// The same over text kept elsewhere, read in `parts` parts side by side (0:
+// The same over text kept elsewhere, read in `parts` parts across threads (0:
 // as many as its size and the machine make worth while), each finished where
 // it was read; no parts, and the reason in `error`, when no import may take
 // the text.

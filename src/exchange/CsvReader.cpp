@@ -1,105 +1,14 @@
-#include "exchange/Csv.h"
+#include "exchange/CsvReader.h"
 
 #include <QString>
 #include <QStringList>
 #include <algorithm>
 #include <array>
 #include <cstdio>
-#include <cstring>
 
 #include "exchange/CsvColumns.h"
-#include "exchange/SideBySide.h"
-#include "exchange/Utf8Text.h"
-#include "platform/core/TextCodec.h"
-
-namespace {
-
-constexpr std::uint64_t kOnes = 0x0101010101010101ull;
-constexpr std::uint64_t kHighs = 0x8080808080808080ull;
-
-std::uint64_t HasByte(std::uint64_t word, unsigned char c) {
-  const std::uint64_t x = word ^ (kOnes * c);
-  return (x - kOnes) & ~x & kHighs;
-}
-
-// A field is quoted when it holds a comma, a quote or a line break. Eight
-// bytes at a time, since nearly every field holds none.
-bool NeedsQuotes(std::string_view stored) {
-  std::size_t i = 0;
-  for (; i + 8 <= stored.size(); i += 8) {
-    std::uint64_t w;
-    std::memcpy(&w, stored.data() + i, 8);
-    if (HasByte(w, ',') | HasByte(w, '"') | HasByte(w, '\r') | HasByte(w, '\n')) return true;
-  }
-  return stored.substr(i).find_first_of(",\"\r\n") != std::string_view::npos;
-}
-
-void AppendField(std::string& out, std::string_view stored) {
-  if (!NeedsQuotes(stored)) {
-    AppendStoredAsUtf8(out, stored);
-    return;
-  }
-  out.push_back('"');
-  std::size_t start = 0;
-  for (std::size_t quote; (quote = stored.find('"', start)) != std::string_view::npos;
-       start = quote + 1) {
-    AppendStoredAsUtf8(out, stored.substr(start, quote + 1 - start));
-    out.push_back('"');
-  }
-  AppendStoredAsUtf8(out, stored.substr(start));
-  out.push_back('"');
-}
-
-void AppendNumber(std::string& out, int value, int digits) {
-  char text[4];
-  for (int i = digits - 1; i >= 0; --i, value /= 10) text[i] = static_cast<char>('0' + value % 10);
-  out.append(text, static_cast<std::size_t>(digits));
-}
-
-}  // namespace
-
-void CsvWriter::Begin(std::string& out) {
-  out += kCsvHeader;
-  out += "\r\n";
-}
-
-void CsvWriter::Add(const TContactRecord& r, std::string& out) {
-  ++position_;
-  ++written;
-  for (const std::string_view value : {r.Name.value(), r.Address.value(), r.City.value(),
-                                       r.Phone.value(), r.Fax.value(), r.Mobile.value()}) {
-    AppendField(out, value);
-    out.push_back(',');
-  }
-  const StoredBirthday birthday = birthdays_.Read(r.Birthday.value());
-  switch (birthday.form) {
-    case StoredBirthday::None:
-      break;
-    case StoredBirthday::NotADate:
-      notes.push_back({position_,
-                       0,
-                       FromStored(r.Name.value()),
-                       false,
-                       {{ExchangeNote::BirthdayNotADate, ContactField::Birthday,
-                         FromStored(r.Birthday.value())}}});
-      AppendField(out, r.Birthday.value());
-      break;
-    case StoredBirthday::Date:
-      AppendNumber(out, birthday.year, 4);
-      [[fallthrough]];
-    case StoredBirthday::DayAndMonth:
-      out += birthday.form == StoredBirthday::Date ? "-" : "--";
-      AppendNumber(out, birthday.month, 2);
-      out.push_back('-');
-      AppendNumber(out, birthday.day, 2);
-      break;
-  }
-  out.push_back(',');
-  AppendField(out, r.Email.value());
-  out.push_back(',');
-  AppendField(out, r.Notes.value());
-  out += "\r\n";
-}
+#include "platform/core/ByteScan.h"
+#include "platform/core/Parallel.h"
 
 namespace {
 
@@ -113,12 +22,12 @@ constexpr char kMaxRowText[] = "1 MiB";
 // line ends were converted once more) also end a record, a quote inside an
 // unquoted field is taken as it is. The fields are views of the text; only
 // one with a doubled quote or a CR CR LF is made anew, and kept.
-class CsvReader {
+class CsvRowReader {
  public:
   // Why a record cannot be read.
   enum Refusal { kNone, kLongRow, kLongQuote };
 
-  CsvReader(std::string_view text, KeptValues& kept, char delimiter, std::size_t from = 0)
+  CsvRowReader(std::string_view text, KeptValues& kept, char delimiter, std::size_t from = 0)
       : kept_(kept), text_(text), delimiter_(delimiter), pos_(from) {
     for (const char c : {delimiter, '\r', '\n'}) ends_[static_cast<unsigned char>(c)] = true;
   }
@@ -265,7 +174,7 @@ char Delimiter(std::string_view text) {
   return semicolon ? ';' : tab ? '\t' : ',';
 }
 
-QString Shown(std::string_view utf8) {
+QString FromUtf8(std::string_view utf8) {
   return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
 }
 
@@ -273,15 +182,15 @@ std::string_view ValueAt(const std::vector<std::string_view>& fields, const CsvS
   return source.column < fields.size() ? fields[source.column] : std::string_view();
 }
 
-// Calls `take` with each of the values a field holds: Google's several ones
+// Calls `use` with each of the values a field holds: Google's several ones
 // one by one.
-template <class Take>
-void EachValue(std::string_view value, bool several, const Take& take) {
+template <class Use>
+void ForEachValue(std::string_view value, bool several, const Use& use) {
   constexpr std::string_view kBetween = " ::: ";
   for (std::size_t at; several && (at = value.find(kBetween)) != std::string_view::npos;
        value.remove_prefix(at + kBetween.size()))
-    take(value.substr(0, at));
-  take(value);
+    use(value.substr(0, at));
+  use(value);
 }
 
 // The value of one field of the book: the first one offered, the others
@@ -289,9 +198,10 @@ void EachValue(std::string_view value, bool several, const Take& take) {
 // every column of a header made of one name again and again: past the first
 // few such values, the others are only counted, so that what is said of a
 // contact stays short whatever its row holds.
-class Pick {
+class FieldChoice {
  public:
-  Pick(ContactField field, std::vector<ExchangeNote>* leftOut) : field_(field), leftOut_(leftOut) {}
+  FieldChoice(ContactField field, std::vector<ExchangeNote>* leftOut)
+      : field_(field), leftOut_(leftOut) {}
 
   void Offer(std::string_view value) {
     constexpr int kNamed = 10;
@@ -299,7 +209,7 @@ class Pick {
     if (value_.empty() && open_) {
       value_ = value;
     } else if (leftOut_ && value != value_ && named_ < kNamed) {
-      leftOut_->push_back({ExchangeNote::LeftOut, field_, Shown(value)});
+      leftOut_->push_back({ExchangeNote::LeftOut, field_, FromUtf8(value)});
       ++named_;
     } else if (leftOut_ && value != value_) {
       ++more_;
@@ -307,7 +217,7 @@ class Pick {
   }
 
   void Offer(const std::vector<std::string_view>& fields, const CsvSource& source) {
-    EachValue(ValueAt(fields, source), source.several, [&](std::string_view v) { Offer(v); });
+    ForEachValue(ValueAt(fields, source), source.several, [&](std::string_view v) { Offer(v); });
   }
 
   void OfferEach(const std::vector<std::string_view>& fields,
@@ -336,18 +246,18 @@ class Pick {
   int more_ = 0;  // left out without a word of their own
 };
 
-std::string_view First(const std::vector<std::string_view>& fields,
-                       const std::vector<CsvSource>& sources) {
-  Pick pick(ContactField::Name, nullptr);
-  pick.OfferEach(fields, sources);
-  return pick.Value();
+std::string_view FirstValue(const std::vector<std::string_view>& fields,
+                            const std::vector<CsvSource>& sources) {
+  FieldChoice choice(ContactField::Name, nullptr);
+  choice.OfferEach(fields, sources);
+  return choice.Value();
 }
 
 std::string JoinedName(const std::vector<std::string_view>& fields, const CsvColumns& columns) {
   std::string name;
   for (const CsvField part :
        {kCsvGivenName, kCsvMiddleName, kCsvFamilyName, kCsvSecondFamilyName}) {
-    const std::string_view value = First(fields, columns.sources[part]);
+    const std::string_view value = FirstValue(fields, columns.sources[part]);
     if (value.empty()) continue;
     if (!name.empty()) name.push_back(' ');
     name += value;
@@ -357,10 +267,10 @@ std::string JoinedName(const std::vector<std::string_view>& fields, const CsvCol
 
 // The street and the city come from one address, the first that holds
 // either; the other addresses are left out.
-void TakeAddress(const std::vector<std::string_view>& fields, const CsvColumns& columns,
+void FillAddress(const std::vector<std::string_view>& fields, const CsvColumns& columns,
                  ForeignContact& c) {
-  Pick street(ContactField::Address, &c.notes_);
-  Pick city(ContactField::City, &c.notes_);
+  FieldChoice street(ContactField::Address, &c.readingNotes);
+  FieldChoice city(ContactField::City, &c.readingNotes);
   for (const CsvAddress& address : columns.addresses) {
     if (ValueAt(fields, address.street).empty() && ValueAt(fields, address.city).empty()) {
       street.Offer(fields, address.formatted);
@@ -386,20 +296,20 @@ bool Mentions(std::string_view type, std::string_view word) {
 
 // As a vCard's TEL: a fax is the fax number, a mobile (or cell) the mobile
 // number, any other the phone number.
-void TakePhones(const std::vector<std::string_view>& fields, const CsvColumns& columns,
+void FillPhones(const std::vector<std::string_view>& fields, const CsvColumns& columns,
                 ForeignContact& c) {
-  Pick phone(ContactField::Phone, &c.notes_);
-  Pick fax(ContactField::Fax, &c.notes_);
-  Pick mobile(ContactField::Mobile, &c.notes_);
+  FieldChoice phone(ContactField::Phone, &c.readingNotes);
+  FieldChoice fax(ContactField::Fax, &c.readingNotes);
+  FieldChoice mobile(ContactField::Mobile, &c.readingNotes);
   phone.OfferEach(fields, columns.sources[kCsvPhone]);
   fax.OfferEach(fields, columns.sources[kCsvFax]);
   mobile.OfferEach(fields, columns.sources[kCsvMobile]);
   for (const CsvTypedPhone& typed : columns.phones) {
     const std::string_view type = ValueAt(fields, {typed.type});
-    Pick& pick = Mentions(type, "fax")                                ? fax
-                 : Mentions(type, "mobile") || Mentions(type, "cell") ? mobile
-                                                                      : phone;
-    pick.Offer(fields, typed.value);
+    FieldChoice& choice = Mentions(type, "fax")                                ? fax
+                          : Mentions(type, "mobile") || Mentions(type, "cell") ? mobile
+                                                                               : phone;
+    choice.Offer(fields, typed.value);
   }
   c.phone = phone.Finish();
   c.fax = fax.Finish();
@@ -411,7 +321,7 @@ bool IsNumber(std::string_view text) {
          text.find_first_not_of("0123456789") == std::string_view::npos;
 }
 
-int Number(std::string_view text) {
+int NumberIn(std::string_view text) {
   int value = 0;
   for (const char c : text) value = value * 10 + (c - '0');
   return value;
@@ -420,35 +330,36 @@ int Number(std::string_view text) {
 // Thunderbird keeps the birthday in three columns of numbers.
 std::string BirthdayFromParts(const std::vector<std::string_view>& fields,
                               const CsvColumns& columns) {
-  const std::string_view year = First(fields, columns.sources[kCsvBirthYear]);
-  const std::string_view month = First(fields, columns.sources[kCsvBirthMonth]);
-  const std::string_view day = First(fields, columns.sources[kCsvBirthDay]);
+  const std::string_view year = FirstValue(fields, columns.sources[kCsvBirthYear]);
+  const std::string_view month = FirstValue(fields, columns.sources[kCsvBirthMonth]);
+  const std::string_view day = FirstValue(fields, columns.sources[kCsvBirthDay]);
   if (month.empty() && day.empty()) return std::string(year);
   if (!IsNumber(month) || !IsNumber(day) || !(year.empty() || IsNumber(year))) {
     return std::string(year) + "-" + std::string(month) + "-" + std::string(day);
   }
   char text[24];
   if (year.empty()) {
-    std::snprintf(text, sizeof text, "--%02d-%02d", Number(month), Number(day));
+    std::snprintf(text, sizeof text, "--%02d-%02d", NumberIn(month), NumberIn(day));
   } else {
-    std::snprintf(text, sizeof text, "%04d-%02d-%02d", Number(year), Number(month), Number(day));
+    std::snprintf(text, sizeof text, "%04d-%02d-%02d", NumberIn(year), NumberIn(month),
+                  NumberIn(day));
   }
   return text;
 }
 
-void TakeRow(const std::vector<std::string_view>& fields, const CsvColumns& columns,
-             KeptValues& kept, ForeignContact& c) {
-  c.name = First(fields, columns.sources[kCsvFullName]);
+void FillContact(const std::vector<std::string_view>& fields, const CsvColumns& columns,
+                 KeptValues& kept, ForeignContact& c) {
+  c.name = FirstValue(fields, columns.sources[kCsvFullName]);
   if (c.name.empty()) c.name = kept.Keep(JoinedName(fields, columns));
-  TakeAddress(fields, columns, c);
-  TakePhones(fields, columns, c);
-  Pick email(ContactField::Email, &c.notes_);
+  FillAddress(fields, columns, c);
+  FillPhones(fields, columns, c);
+  FieldChoice email(ContactField::Email, &c.readingNotes);
   email.OfferEach(fields, columns.sources[kCsvEmail]);
   c.email = email.Finish();
-  c.birthday = First(fields, columns.sources[kCsvBirthday]);
+  c.birthday = FirstValue(fields, columns.sources[kCsvBirthday]);
   if (c.birthday.empty() && columns.HasBirthdayParts())
     c.birthday = kept.Keep(BirthdayFromParts(fields, columns));
-  Pick notes(ContactField::Notes, &c.notes_);
+  FieldChoice notes(ContactField::Notes, &c.readingNotes);
   notes.OfferEach(fields, columns.sources[kCsvNotes]);
   c.notes = notes.Finish();
 }
@@ -503,8 +414,8 @@ struct CsvLayout {
   CsvColumns columns;
 };
 
-std::string RefusalText(CsvReader::Refusal refusal) {
-  if (refusal == CsvReader::kLongQuote)
+std::string RefusalText(CsvRowReader::Refusal refusal) {
+  if (refusal == CsvRowReader::kLongQuote)
     return std::string("holds a quoted value that runs on for more than ") + kMaxRowText +
            ": its closing quote is missing";
   return std::string("is longer than ") + kMaxRowText + ", which no contact is";
@@ -514,7 +425,7 @@ std::string RefusalText(CsvReader::Refusal refusal) {
 ForeignPart ReadRows(std::string_view text, const CsvLayout& layout, std::size_t from,
                      std::size_t stopAt) {
   ForeignPart part(stopAt > from ? stopAt - from : 0);
-  CsvReader reader(text, part.kept, layout.delimiter, from);
+  CsvRowReader reader(text, part.kept, layout.delimiter, from);
   UnplacedCounts unplaced(layout.columns);
   std::vector<std::string_view> fields;
   int line = 0;
@@ -526,11 +437,11 @@ ForeignPart ReadRows(std::string_view text, const CsvLayout& layout, std::size_t
     c.position = ++position;
     c.line = line;
     c.incomplete = unterminated;
-    TakeRow(fields, layout.columns, part.kept, c);
+    FillContact(fields, layout.columns, part.kept, c);
     unplaced.Add(fields);
   }
   part.fileNotes = unplaced.Notes();
-  if (reader.Refused() != CsvReader::kNone) {
+  if (reader.Refused() != CsvRowReader::kNone) {
     part.error = RefusalText(reader.Refused());
     part.errorLine = line;
     // Nothing after it is read: the import is refused.
@@ -542,21 +453,9 @@ ForeignPart ReadRows(std::string_view text, const CsvLayout& layout, std::size_t
   return part;
 }
 
-// Eight bytes at a time: a byte that is a quote is the one whose bits all
-// clear when compared with a quote's; each such byte becomes a 1, and one
-// multiplication adds them up.
 std::size_t CountQuotes(std::string_view text) {
-  constexpr std::uint64_t kLows = 0x7F7F7F7F7F7F7F7Full;
-  std::size_t count = 0;
-  std::size_t i = 0;
-  for (; i + 8 <= text.size(); i += 8) {
-    std::uint64_t w;
-    std::memcpy(&w, text.data() + i, 8);
-    const std::uint64_t x = w ^ (kOnes * '"');
-    const std::uint64_t quotes = ~(((x & kLows) + kLows) | x | kLows) >> 7;
-    count += static_cast<std::size_t>((quotes * kOnes) >> 56);
-  }
-  return count + static_cast<std::size_t>(std::count(text.begin() + i, text.end(), '"'));
+  constexpr ByteSet kQuote("\"");
+  return kQuote.CountIn(text);
 }
 
 // Where rows are likely to start, for `parts` parts of [begin, end): after a
@@ -568,7 +467,7 @@ std::vector<std::size_t> GuessRowStarts(std::string_view text, std::size_t begin
   const std::size_t size = text.size() - begin;
   const auto nominal = [&](std::size_t k) { return begin + size * k / parts; };
   std::vector<std::size_t> quotes(parts);
-  SideBySide(parts, [&](std::size_t k) {
+  SplitAcrossThreads(parts, [&](std::size_t k) {
     quotes[k] = CountQuotes(text.substr(nominal(k), nominal(k + 1) - nominal(k)));
   });
   std::vector<std::size_t> starts{begin};
@@ -603,7 +502,7 @@ std::string NotAHeaderRow(std::string_view text, const std::vector<std::string_v
   if (IsBlankRow(header)) return "its first line is empty, where a CSV file has its header row";
   QStringList names;
   for (const std::string_view name : header) {
-    const QString shown = Shown(name).simplified();
+    const QString shown = FromUtf8(name).simplified();
     if (!shown.isEmpty()) names << shown;
   }
   constexpr int kShown = 6;
@@ -645,12 +544,12 @@ std::vector<ForeignPart> ReadCsvParts(std::string_view utf8, std::string& error,
   CsvLayout layout;
   layout.delimiter = Delimiter(utf8);
   KeptValues headerKept;
-  CsvReader header(utf8, headerKept, layout.delimiter);
+  CsvRowReader header(utf8, headerKept, layout.delimiter);
   std::vector<std::string_view> fields;
   int line = 0;
   bool unterminated = false;
   if (!header.Next(fields, line, unterminated)) {
-    if (header.Refused() != CsvReader::kNone)
+    if (header.Refused() != CsvRowReader::kNone)
       error =
           std::string("its first line is longer than ") + kMaxRowText + ", which no header row is";
     return {};
@@ -661,7 +560,7 @@ std::vector<ForeignPart> ReadCsvParts(std::string_view utf8, std::string& error,
     return {};
   }
   const std::size_t begin = header.Position();
-  if (parts == 0) parts = PartsFor(utf8.size() - begin, kPartBytes);
+  if (parts == 0) parts = PiecesFor(utf8.size() - begin, kPartBytes);
   std::vector<ForeignPart> read = ReadInParts(
       GuessRowStarts(utf8, begin, parts), utf8.size(), header.Line(),
       [&](std::size_t from, std::size_t stopAt) { return ReadRows(utf8, layout, from, stopAt); },
@@ -677,6 +576,6 @@ std::vector<ForeignPart> ReadCsvParts(std::string_view utf8, std::string& error,
 
 ForeignBook ReadCsv(std::string utf8) {
   ForeignBook book(std::move(utf8));
-  book.Take(ReadCsvParts(book.Text(), book.error));
+  book.AppendParts(ReadCsvParts(book.Text(), book.error));
   return book;
 }

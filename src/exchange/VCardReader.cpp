@@ -1,158 +1,13 @@
-#include "exchange/VCard.h"
+#include "exchange/VCardReader.h"
 
 #include <QStringDecoder>
-#include <cstring>
 #include <utility>
 
 #include "exchange/ContentLines.h"
 #include "exchange/PostalAddress.h"
-#include "exchange/SideBySide.h"
 #include "exchange/Utf8Text.h"
+#include "platform/core/Parallel.h"
 #include "platform/core/TextCodec.h"
-
-namespace {
-
-QString Shown(std::string_view stored) { return FromStored(stored); }
-
-void AppendTwoDigits(std::string& out, int value) {
-  out.push_back(static_cast<char>('0' + value / 10));
-  out.push_back(static_cast<char>('0' + value % 10));
-}
-
-// A property whose value is one stored text.
-void AppendText(std::string& out, std::string_view property, std::string_view stored) {
-  if (stored.empty()) return;
-  const std::size_t start = out.size();
-  out.append(property);
-  AppendEscapedStored(out, stored);
-  EndLine(out, start);
-}
-
-void AppendBirthday(std::string& out, const TContactRecord& record, StoredBirthdays& birthdays,
-                    std::vector<ExchangeNote>& notes) {
-  const StoredBirthday birthday = birthdays.Read(record.Birthday.value());
-  switch (birthday.form) {
-    case StoredBirthday::None:
-      return;
-    case StoredBirthday::NotADate:
-      notes.push_back(
-          {ExchangeNote::BirthdayNotADate, ContactField::Birthday, Shown(record.Birthday.value())});
-      AppendText(out, "BDAY;VALUE=text:", record.Birthday.value());
-      return;
-    case StoredBirthday::DayAndMonth:
-      out += "BDAY:--";
-      break;
-    case StoredBirthday::Date:
-      out += "BDAY:";
-      AppendTwoDigits(out, birthday.year / 100);
-      AppendTwoDigits(out, birthday.year % 100);
-      break;
-  }
-  AppendTwoDigits(out, birthday.month);
-  AppendTwoDigits(out, birthday.day);
-  out += "\r\n";
-}
-
-struct NameParts {
-  std::string_view family;
-  std::string_view given;
-};
-
-bool IsBlank(char c) { return c == ' '; }
-
-// The family name is the last word, the given names the words before it.
-NameParts SplitName(std::string_view name) {
-  while (!name.empty() && IsBlank(name.front())) name.remove_prefix(1);
-  while (!name.empty() && IsBlank(name.back())) name.remove_suffix(1);
-  const std::size_t last = name.rfind(' ');
-  if (last == std::string_view::npos) return {name, {}};
-  std::string_view given = name.substr(0, last);
-  while (!given.empty() && IsBlank(given.back())) given.remove_suffix(1);
-  return {name.substr(last + 1), given};
-}
-
-// The namespace of our name-based UUIDs, so that no other program's meet
-// ours.
-constexpr unsigned char kUidNamespace[16] = {0xf7, 0xce, 0x9c, 0x76, 0x10, 0xe1, 0x4c, 0x61,
-                                             0x9b, 0x88, 0x77, 0xf1, 0xff, 0xa4, 0x34, 0xad};
-
-// A SHA-1 digest as the name-based UUID of RFC 4122 it makes.
-void AppendUuid(std::string& out, QByteArrayView digest) {
-  static const char kHex[] = "0123456789abcdef";
-  for (qsizetype i = 0; i < 16; ++i) {
-    auto byte = static_cast<unsigned char>(digest[i]);
-    if (i == 6) byte = (byte & 0x0F) | 0x50;  // version 5: from a name, by SHA-1
-    if (i == 8) byte = (byte & 0x3F) | 0x80;  // the variant of RFC 4122
-    if (i == 4 || i == 6 || i == 8 || i == 10) out.push_back('-');
-    out.push_back(kHex[byte >> 4]);
-    out.push_back(kHex[byte & 15]);
-  }
-}
-
-}  // namespace
-
-void VCardWriter::AppendUid(std::string& out, std::string_view name) {
-  // From the name alone, so that a contact whose number or address changed
-  // is the same card to a CardDAV server or khard, not a new one. Contacts
-  // of one name are told apart by their order.
-  const auto digest = [this, name](std::string_view more) {
-    hash_.reset();
-    hash_.addData(QByteArrayView(reinterpret_cast<const char*>(kUidNamespace), 16));
-    hash_.addData(QByteArrayView(name.data(), static_cast<qsizetype>(name.size())));
-    hash_.addData(QByteArrayView(more.data(), static_cast<qsizetype>(more.size())));
-    return hash_.resultView();
-  };
-  QByteArrayView uid = digest({});
-  std::uint64_t key;
-  std::memcpy(&key, uid.data(), sizeof key);
-  std::string again;
-  if (const int n = uids_.Count(key); n > 1) {
-    // A name holds no zero byte, so this is no other contact's name.
-    again = '\0' + std::to_string(n);
-    uid = digest(again);
-  }
-  out += "UID:urn:uuid:";
-  AppendUuid(out, uid);
-  out += "\r\n";
-}
-
-void VCardWriter::Add(const TContactRecord& r, std::string& out) {
-  ++position_;
-  ++written;
-  out += "BEGIN:VCARD\r\nVERSION:4.0\r\n";
-  AppendUid(out, r.Name.value());
-  std::size_t start = out.size();
-  out += "FN:";
-  AppendEscapedStored(out, r.Name.value());
-  EndLine(out, start);
-  start = out.size();
-  out += "N:";
-  const NameParts name = SplitName(r.Name.value());
-  AppendEscapedStored(out, name.family);
-  out.push_back(';');
-  AppendEscapedStored(out, name.given);
-  out += ";;;";
-  EndLine(out, start);
-  if (!r.Address.empty() || !r.City.empty()) {
-    start = out.size();
-    out += "ADR:;;";
-    AppendEscapedStored(out, r.Address.value());
-    out.push_back(';');
-    AppendEscapedStored(out, r.City.value());
-    out += ";;;";
-    EndLine(out, start);
-  }
-  AppendText(out, "TEL;TYPE=voice:", r.Phone.value());
-  AppendText(out, "TEL;TYPE=fax:", r.Fax.value());
-  AppendText(out, "TEL;TYPE=cell:", r.Mobile.value());
-  AppendText(out, "EMAIL:", r.Email.value());
-  std::vector<ExchangeNote> noted;
-  AppendBirthday(out, r, birthdays_, noted);
-  AppendText(out, "NOTE:", r.Notes.value());
-  out += "END:VCARD\r\n";
-  if (!noted.empty())
-    notes.push_back({position_, 0, Shown(r.Name.value()), false, std::move(noted)});
-}
 
 namespace {
 
@@ -198,11 +53,11 @@ class CardReader {
  public:
   CardReader(std::string_view text, KeptValues& kept) : text_(text), kept_(kept) {}
 
-  void Take(CardBuilder& card, const ContentLine& line);
+  void ReadProperty(CardBuilder& card, const ContentLine& line);
   ForeignContact Finish(CardBuilder& card);
 
  private:
-  void TakeAddress(CardBuilder& card, const ContentLine& line);
+  void ReadAddress(CardBuilder& card, const ContentLine& line);
   std::string_view Birthday(const ContentLine& line, bool v21);
   // The value in UTF-8, whatever encoding and charset it came in.
   std::string_view Decoded(const ContentLine& line);
@@ -210,7 +65,8 @@ class CardReader {
   // needs no change, else kept by the book.
   std::string_view Text(const ContentLine& line, bool v21);
   std::string_view Unescaped(std::string_view value, bool v21);
-  std::string_view Kept(std::string_view value);
+  // The value, as a view that lasts as long as what the reading keeps.
+  std::string_view Lasting(std::string_view value);
 
   std::string_view text_;
   KeptValues& kept_;
@@ -218,7 +74,7 @@ class CardReader {
   std::string unescaped_;
 };
 
-std::string_view CardReader::Kept(std::string_view value) {
+std::string_view CardReader::Lasting(std::string_view value) {
   // A value in the file itself lives as long as the text; one in the
   // reader's buffers must be copied.
   if (value.data() >= text_.data() && value.data() + value.size() <= text_.data() + text_.size())
@@ -257,15 +113,15 @@ std::string_view CardReader::Text(const ContentLine& line, bool v21) {
 }
 
 std::string_view CardReader::Unescaped(std::string_view value, bool v21) {
-  if (value.find('\\') == std::string_view::npos) return Kept(value);
+  if (value.find('\\') == std::string_view::npos) return Lasting(value);
   UnescapeText(value, v21, unescaped_);
   return kept_.Keep(unescaped_);
 }
 
-// The first preferred candidate, else the first; the others are noted as left
-// out.
-Candidate Choose(const std::vector<Candidate>& candidates, ContactField field,
-                 std::vector<ExchangeNote>& notes) {
+// The candidate the book keeps: the first preferred one, else the first; the
+// others are noted as left out.
+Candidate KeepPreferred(const std::vector<Candidate>& candidates, ContactField field,
+                        std::vector<ExchangeNote>& notes) {
   if (candidates.empty()) return {};
   std::size_t chosen = 0;
   for (std::size_t i = 0; i < candidates.size(); ++i) {
@@ -305,24 +161,25 @@ ForeignContact CardReader::Finish(CardBuilder& card) {
   contact.position = card.position;
   contact.line = card.line;
   contact.name = !card.fn.empty() ? card.fn : kept_.Keep(JoinedName(card.n, card.version21));
-  const Candidate address = Choose(card.addresses, ContactField::Address, contact.notes_);
+  const Candidate address =
+      KeepPreferred(card.addresses, ContactField::Address, contact.readingNotes);
   contact.address = address.value;
   contact.city = address.city;
   for (std::size_t i = 0; i < address.rest.size(); ++i) {
     if (!address.rest[i].empty())
-      contact.notes_.push_back({kRestNotes[i], ContactField::City,
-                                QString::fromStdString(std::string(address.rest[i]))});
+      contact.readingNotes.push_back({kRestNotes[i], ContactField::City,
+                                      QString::fromStdString(std::string(address.rest[i]))});
   }
-  contact.phone = Choose(card.phones, ContactField::Phone, contact.notes_).value;
-  contact.fax = Choose(card.faxes, ContactField::Fax, contact.notes_).value;
-  contact.mobile = Choose(card.mobiles, ContactField::Mobile, contact.notes_).value;
-  contact.email = Choose(card.emails, ContactField::Email, contact.notes_).value;
+  contact.phone = KeepPreferred(card.phones, ContactField::Phone, contact.readingNotes).value;
+  contact.fax = KeepPreferred(card.faxes, ContactField::Fax, contact.readingNotes).value;
+  contact.mobile = KeepPreferred(card.mobiles, ContactField::Mobile, contact.readingNotes).value;
+  contact.email = KeepPreferred(card.emails, ContactField::Email, contact.readingNotes).value;
   contact.birthday = card.birthday;
   contact.notes = card.notes;
   return contact;
 }
 
-void CardReader::TakeAddress(CardBuilder& card, const ContentLine& line) {
+void CardReader::ReadAddress(CardBuilder& card, const ContentLine& line) {
   constexpr std::size_t kCityRoom = decltype(TContactRecord::City)::kCapacity;
   const bool v21 = card.version21;
   const std::array<std::string_view, 7> parts = Components(Decoded(line));
@@ -371,7 +228,7 @@ std::string_view WithoutTelScheme(std::string_view value) {
   return value;
 }
 
-void CardReader::Take(CardBuilder& card, const ContentLine& line) {
+void CardReader::ReadProperty(CardBuilder& card, const ContentLine& line) {
   using P = ContentLine::Property;
   const P name = line.property;
   const bool v21 = card.version21;
@@ -390,9 +247,9 @@ void CardReader::Take(CardBuilder& card, const ContentLine& line) {
   } else if (name == P::Fn) {
     if (card.fn.empty()) card.fn = Text(line, v21);
   } else if (name == P::N) {
-    if (card.n.empty()) card.n = Kept(Decoded(line));
+    if (card.n.empty()) card.n = Lasting(Decoded(line));
   } else if (name == P::Adr) {
-    TakeAddress(card, line);
+    ReadAddress(card, line);
   } else if (name == P::Email) {
     const std::string_view value = Text(line, v21);
     if (!value.empty()) card.emails.push_back({value, {}, preferred});
@@ -496,7 +353,7 @@ ForeignPart ReadCards(std::string_view text, std::size_t from, std::size_t stopA
         finish(false);
       }
     } else if (nested == 0) {
-      reader.Take(card, line);
+      reader.ReadProperty(card, line);
     }
   }
   if (lines.Failed() != ContentLineReader::Failure::None) {
@@ -533,7 +390,7 @@ std::size_t NextCardStart(std::string_view text, std::size_t from) {
 std::vector<ForeignPart> ReadVCardParts(std::string_view utf8, std::string& error,
                                         std::size_t parts, const PartFinisher& finish) {
   constexpr std::size_t kPartBytes = 1 << 18;
-  if (parts == 0) parts = PartsFor(utf8.size(), kPartBytes);
+  if (parts == 0) parts = PiecesFor(utf8.size(), kPartBytes);
   std::vector<std::size_t> starts{0};
   for (std::size_t k = 1; k < parts; ++k) {
     const std::size_t start = NextCardStart(utf8, utf8.size() * k / parts);
@@ -555,7 +412,7 @@ std::vector<ForeignPart> ReadVCardParts(std::string_view utf8, std::string& erro
 
 ForeignBook ReadVCards(std::string utf8) {
   ForeignBook book(std::move(utf8));
-  book.Take(ReadVCardParts(book.Text(), book.error));
+  book.AppendParts(ReadVCardParts(book.Text(), book.error));
   return book;
 }
 
