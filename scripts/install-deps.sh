@@ -24,6 +24,8 @@ packages=(
   python3 python3-vobject  # independent readers of the exported CSV, vCard and iCalendar
   python3-icalendar  # a second reader of the calendar, as calendar programs parse it
   desktop-file-utils       # desktop-file-validate, and the menu's cache of entries
+  radicale  # a real CardDAV server on a loopback port, for the synchronisation's tests and bench
+  openssl   # a test certificate authority and the server's certificate for the HTTPS cases
 )
 if [ "${1:-}" = "--fuzz" ]; then
   packages+=(clang libclang-rt-14-dev)  # the fuzz targets: libFuzzer, ASan, UBSan

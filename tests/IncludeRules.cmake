@@ -13,6 +13,7 @@ set(allowed_store "store;platform/core")
 set(allowed_settings "settings;platform/core")
 set(allowed_lang "lang")
 set(allowed_exchange "exchange;store;platform/core")
+set(allowed_sync "sync;exchange;settings;store;platform/core")
 set(allowed_platform "platform;platform/core")
 set(allowed_widgets "widgets;store;lang;platform;platform/core")
 # The logic of a command builds what a window shows but knows no widget, so
@@ -29,7 +30,7 @@ set(allowed_output "output;${below_logic}")
 set(allowed_telephony "telephony;${below_windows}")
 set(allowed_mainwindow
     "mainwindow;dialogs;settings/dialog;birthdays;search;output;telephony;exchange;${below_windows}")
-set(allowed_mainwindow/main "mainwindow/main;${allowed_mainwindow}")
+set(allowed_mainwindow/main "mainwindow/main;sync;${allowed_mainwindow}")
 
 get_filename_component(SRC "${SRC}" ABSOLUTE)
 file(GLOB_RECURSE sources RELATIVE ${SRC} ${SRC}/*.h ${SRC}/*.cpp)

@@ -439,6 +439,26 @@ void TContactFile::AppendAll(const AppendedRecords& records) {
   backup.ReplaceDataFile();
 }
 
+// --- A whole new book in one rewrite ---
+
+void TContactFile::ReplaceAll(const std::vector<TContactRecord>& records) {
+  Impl& f = *impl_;
+  // Opening first, as the delete does: a missing data file stops us before
+  // the backup, which may be the only copy then, is replaced.
+  Rewind();
+  Impl::Backup backup(f);
+  std::vector<std::uint8_t> block;
+  for (std::size_t first = 0; first < records.size(); first += kChunkRecords) {
+    const std::size_t count = std::min<std::size_t>(kChunkRecords, records.size() - first);
+    block.resize(count * kRecordSize);
+    for (std::size_t i = 0; i < count; ++i)
+      EncodeRecord(records[first + i], block.data() + i * kRecordSize);
+    backup.Append(block.data(), block.size());
+  }
+  f.Close();
+  backup.ReplaceDataFile();
+}
+
 void TContactFile::EraseFile() {
   Impl& f = *impl_;
   if (f.fd >= 0) f.Close();

@@ -95,6 +95,13 @@ class TContactFile {
   // Closing a file that is not open is a failure.
   void CloseFile();
 
+  // --- A whole new book in one rewrite ---
+  // Puts `records` in place of every record, through KADREL.BAK as the other
+  // rewrites do, so that the book is the old one or the new one whole, never
+  // a mix. For a change that edits, removes and adds records at once (a
+  // synchronisation). Leaves the file closed.
+  void ReplaceAll(const std::vector<TContactRecord>& records);
+
   bool IsOpen() const;
   // Whole records: the size at opening plus our own appends while open, the
   // size now while closed.

@@ -12,6 +12,7 @@
 #include "exchange/Exchange.h"
 #include "platform/core/ProgramPaths.h"
 #include "platform/core/SingleInstance.h"
+#include "sync/Synchronizer.h"
 #include "widgets/ProgramIcon.h"
 
 namespace {
@@ -32,6 +33,11 @@ const char kHelp[] =
     "                           yearly all-day events\n"
     "  --import FILE            add the contacts of a vCard (2.1, 3.0, 4.0) or CSV\n"
     "                           file; refused while Kadrel's window is open\n"
+    "  --sync                   sync the book both ways with the CardDAV address book\n"
+    "                           of the [Sync] section of Kadrel.INI (password in\n"
+    "                           KADREL_SYNC_PASSWORD); refused while Kadrel's window\n"
+    "                           is open. --sync --allow-mass-delete lets it delete\n"
+    "                           more than half of either side\n"
     "  --write-icons FOLDER     write the program's icon as FOLDER/<size>x<size>/apps/\n"
     "                           kadrel.png, for a desktop's icon theme\n"
     "  --help                   show this text\n"
@@ -45,7 +51,7 @@ const char kHelp[] =
     "  1  done, but some contacts were rejected or changed: the report names them\n"
     "  2  nothing done: the reason is on the standard error\n";
 
-enum class Command { Help, ExportVCard, ExportCsv, ExportBirthdays, Import, WriteIcons };
+enum class Command { Help, ExportVCard, ExportCsv, ExportBirthdays, Import, WriteIcons, Sync };
 
 struct Option {
   const char* name;
@@ -77,6 +83,13 @@ int Usage(const QString& problem) {
 std::optional<Request> Parse(const QList<QByteArray>& args, QString& problem) {
   if (args.size() == 1 && (args[0] == "--help" || args[0] == "-h"))
     return Request{Command::Help, {}};
+  if (args[0] == "--sync") {
+    if (args.size() == 1) return Request{Command::Sync, {}};
+    if (args.size() == 2 && args[1] == "--allow-mass-delete")
+      return Request{Command::Sync, args[1]};
+    problem = QStringLiteral("--sync takes only --allow-mass-delete.");
+    return std::nullopt;
+  }
   const qsizetype equals = args[0].indexOf('=');
   const QByteArray option = equals < 0 ? args[0] : args[0].first(equals);
   for (const Option& known : kOptions) {
@@ -103,6 +116,30 @@ int WriteIcons(const QString& folder) {
     }
   }
   return kDone;
+}
+
+int Sync(const Request& request) {
+  const QString bookDir = ProgramDirectory(QCoreApplication::applicationFilePath());
+  SingleInstance instance(QStringLiteral("MyKadrel"));
+  const bool alone = instance.Acquire();
+  // Held to the end of the sync, as an import holds it: the sync rewrites the
+  // book.
+  SingleInstance book(QLatin1String(kBookLockName), bookDir);
+  if (!alone || !book.Acquire()) {
+    Print(stderr,
+          book.Error() != 0
+              ? QStringLiteral("Cannot lock %1: %2. Nothing was synced.\n")
+                    .arg(book.LockPath(), QString::fromLocal8Bit(std::strerror(book.Error())))
+              : QStringLiteral("Kadrel is running: close its window, then sync again. Nothing "
+                               "was synced.\n"));
+    return kFailed;
+  }
+  EnvironmentSecrets secrets;
+  const SyncResult result =
+      Synchronize(bookDir, secrets, SystemExchangeSettings(),
+                  {.allowMassDelete = request.argument == "--allow-mass-delete"}, SystemFileOps());
+  Print(result.status == ExchangeStatus::Failed ? stderr : stdout, result.report);
+  return static_cast<int>(result.status);
 }
 
 int Exchange(const Request& request) {
@@ -168,6 +205,8 @@ int RunCommandLine(int argc, char** argv) {
       return kDone;
     case Command::WriteIcons:
       return WriteIcons(QFile::decodeName(request->argument));
+    case Command::Sync:
+      return Sync(*request);
     default:
       return Exchange(*request);
   }

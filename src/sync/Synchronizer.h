@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QString>
+
+#include "exchange/ExchangeReport.h"
+#include "exchange/ExchangeSettings.h"
+#include "sync/SyncSettings.h"
+
+class FileOps;
+
+struct SyncOptions {
+  // Goes ahead with a sync that would delete more than half of a side.
+  bool allowMassDelete = false;
+};
+
+struct SyncResult {
+  ExchangeStatus status = ExchangeStatus::Done;  // 0 in step, 1 with notes, 2 nothing written
+  QString report;
+};
+
+// One two-way sync of the book in `programDir` with the address book of its
+// [Sync] settings: what changed on each side since the last sync (Kadrel.sync
+// beside the book) goes to the other, merged field by field; a field changed
+// on both sides to different values keeps the desktop's on both sides and
+// adds the server's version as a second contact. The server is written
+// first, then the book in one rewrite, then the state: a sync stopped
+// anywhere is finished by the next one, which recognises by content what
+// reached one side only. The caller holds the book's locks.
+SyncResult Synchronize(const QString& programDir, SyncSecrets& secrets,
+                       const ExchangeSettings& settings, const SyncOptions& options, FileOps& ops);

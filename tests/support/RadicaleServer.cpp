@@ -1,0 +1,137 @@
+#include "support/RadicaleServer.h"
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/prctl.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QStandardPaths>
+#include <QThread>
+#include <csignal>
+
+namespace {
+
+bool WriteText(const QString& path, const QString& text) {
+  QFile file(path);
+  return file.open(QIODevice::WriteOnly | QIODevice::Truncate) &&
+         file.write(text.toUtf8()) == text.toUtf8().size();
+}
+
+// A TCP port on the loopback that nothing listens on just now.
+int FreePort() {
+  const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+  if (fd < 0) return 0;
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t size = sizeof address;
+  int port = 0;
+  if (::bind(fd, reinterpret_cast<sockaddr*>(&address), size) == 0 &&
+      ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &size) == 0)
+    port = ntohs(address.sin_port);
+  ::close(fd);
+  return port;
+}
+
+bool Accepts(int port) {
+  const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+  if (fd < 0) return false;
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  address.sin_port = htons(static_cast<uint16_t>(port));
+  const bool ok = ::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+  ::close(fd);
+  return ok;
+}
+
+}  // namespace
+
+RadicaleServer::RadicaleServer() {
+  process_.setProcessChannelMode(QProcess::MergedChannels);
+  process_.setStandardOutputFile(folder_.filePath(QStringLiteral("radicale.log")),
+                                 QIODevice::Append);
+  // A test that crashes must not leave its server behind.
+  process_.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGTERM); });
+}
+
+RadicaleServer::~RadicaleServer() { Stop(); }
+
+std::optional<QString> RadicaleServer::Start(const QString& certificate, const QString& key) {
+  if (!folder_.isValid()) return QStringLiteral("no temporary folder");
+  // Debian's own interpreter, which has the package's modules, whatever
+  // python3 comes first on the PATH.
+  const QString python =
+      QStandardPaths::findExecutable(QStringLiteral("python3"), {QStringLiteral("/usr/bin")});
+  if (python.isEmpty() || !QFile::exists(QStringLiteral("/usr/lib/python3/dist-packages/radicale")))
+    return QStringLiteral("radicale is not installed (scripts/install-deps.sh installs it)");
+  https_ = !certificate.isEmpty();
+  if (port_ == 0) port_ = FreePort();
+  const QString users = folder_.filePath(QStringLiteral("users"));
+  if (!WriteText(users, User() + QLatin1Char(':') + Password() + QLatin1Char('\n')))
+    return QStringLiteral("cannot write the htpasswd file");
+  QString config = QStringLiteral(
+                       "[server]\nhosts = 127.0.0.1:%1\n"
+                       "[auth]\ntype = htpasswd\nhtpasswd_filename = %2\n"
+                       "htpasswd_encryption = plain\ndelay = 0\n"
+                       "[rights]\ntype = owner_only\n"
+                       "[storage]\nfilesystem_folder = %3\n"
+                       "[web]\ntype = none\n"
+                       "[logging]\nlevel = warning\nmask_passwords = True\n")
+                       .arg(port_)
+                       .arg(users, folder_.filePath(QStringLiteral("storage")));
+  if (https_)
+    config.replace(
+        QLatin1String("[auth]"),
+        QStringLiteral("ssl = True\ncertificate = %1\nkey = %2\n[auth]").arg(certificate, key));
+  const QString configFile = folder_.filePath(QStringLiteral("config"));
+  if (!WriteText(configFile, config)) return QStringLiteral("cannot write the configuration");
+  process_.start(python, {QStringLiteral("-m"), QStringLiteral("radicale"),
+                          QStringLiteral("--config"), configFile});
+  if (!process_.waitForStarted(10000)) return QStringLiteral("radicale did not start");
+  const QDeadlineTimer deadline(20000);
+  while (!Accepts(port_)) {
+    if (process_.state() == QProcess::NotRunning || deadline.hasExpired())
+      return QStringLiteral("radicale did not listen on port %1: %2").arg(port_).arg(Log());
+    QThread::msleep(20);
+  }
+  return std::nullopt;
+}
+
+void RadicaleServer::Stop() {
+  if (process_.state() == QProcess::NotRunning) return;
+  process_.terminate();
+  if (!process_.waitForFinished(10000)) {
+    process_.kill();
+    process_.waitForFinished();
+  }
+}
+
+QString RadicaleServer::BaseUrl() const {
+  return QStringLiteral("%1://127.0.0.1:%2/")
+      .arg(https_ ? QStringLiteral("https") : QStringLiteral("http"))
+      .arg(port_);
+}
+
+QString RadicaleServer::BookFolder(const QString& name) const {
+  return folder_.filePath(QStringLiteral("storage/collection-root/%1/%2").arg(User(), name));
+}
+
+QString RadicaleServer::AddBook(const QString& name, const QString& displayName) {
+  const QString dir = BookFolder(name);
+  QDir().mkpath(dir);
+  WriteText(
+      dir + QStringLiteral("/.Radicale.props"),
+      QStringLiteral("{\"D:displayname\": \"%1\", \"tag\": \"VADDRESSBOOK\"}").arg(displayName));
+  return BaseUrl() + User() + QLatin1Char('/') + name + QLatin1Char('/');
+}
+
+QString RadicaleServer::Log() const {
+  QFile file(folder_.filePath(QStringLiteral("radicale.log")));
+  if (!file.open(QIODevice::ReadOnly)) return {};
+  return QString::fromUtf8(file.readAll().right(4000));
+}

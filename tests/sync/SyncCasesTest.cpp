@@ -1,0 +1,204 @@
+#include <functional>
+
+#include "sync/SyncFixture.h"
+
+using Strings = std::vector<std::string>;
+
+namespace {
+
+// "name|phone|e-mail" of every contact, sorted.
+Strings Rows(const std::vector<TContactRecord>& records) {
+  Strings rows;
+  for (const TContactRecord& r : records)
+    rows.push_back(std::string(r.Name.value()) + '|' + std::string(r.Phone.value()) + '|' +
+                   std::string(r.Email.value()));
+  std::sort(rows.begin(), rows.end());
+  return rows;
+}
+
+Strings Rows(const std::vector<StoredCard>& cards) {
+  Strings rows;
+  for (const StoredCard& c : cards)
+    rows.push_back(c.fn.toStdString() + '|' + (c.tels.isEmpty() ? "" : c.tels[0].toStdString()) +
+                   '|' + (c.emails.isEmpty() ? "" : c.emails[0].toStdString()));
+  std::sort(rows.begin(), rows.end());
+  return rows;
+}
+
+struct EditCase {
+  const char* name;
+  // The book's change to Ann (nothing: left alone; false: deleted).
+  std::function<bool(TContactRecord&)> book;
+  // The server's change to her card (empty: deleted).
+  std::function<QByteArray(QByteArray)> server;
+  Strings bookAfter;
+  Strings serverAfter;
+  ExchangeStatus status;
+};
+
+bool SetPhone(TContactRecord& r) {
+  r.Phone.assign("555 2");
+  return true;
+}
+bool Delete(TContactRecord&) { return false; }
+QByteArray NewEmail(QByteArray card) { return card.replace("EMAIL:ann@x.org", "EMAIL:ann@y.org"); }
+QByteArray OtherPhone(QByteArray card) { return card.replace("555 1", "555 3"); }
+QByteArray Gone(QByteArray) { return {}; }
+
+const EditCase kEdits[] = {
+    {"DifferentFieldsOnEachSideAreBothKept",
+     SetPhone,
+     NewEmail,
+     {"Ann Smith|555 2|ann@y.org"},
+     {"Ann Smith|555 2|ann@y.org"},
+     ExchangeStatus::Done},
+    {"TheSameFieldOnBothSidesKeepsBothVersionsAsTwoContacts",
+     SetPhone,
+     OtherPhone,
+     {"Ann Smith|555 2|ann@x.org", "Ann Smith|555 3|ann@x.org"},
+     {"Ann Smith|555 2|ann@x.org", "Ann Smith|555 3|ann@x.org"},
+     ExchangeStatus::DoneWithNotes},
+    {"ADeleteInTheBookDeletesTheCard", Delete, nullptr, {}, {}, ExchangeStatus::Done},
+    {"ADeleteOnTheServerDeletesTheContact", nullptr, Gone, {}, {}, ExchangeStatus::Done},
+    {"AnEditOnTheServerWinsOverADeleteInTheBook",
+     Delete,
+     NewEmail,
+     {"Ann Smith|555 1|ann@y.org"},
+     {"Ann Smith|555 1|ann@y.org"},
+     ExchangeStatus::DoneWithNotes},
+    {"AnEditInTheBookWinsOverADeleteOnTheServer",
+     SetPhone,
+     Gone,
+     {"Ann Smith|555 2|ann@x.org"},
+     {"Ann Smith|555 2|ann@x.org"},
+     ExchangeStatus::DoneWithNotes},
+};
+
+class EditsOnBothSides : public SyncTest, public ::testing::WithParamInterface<EditCase> {};
+
+}  // namespace
+
+TEST_P(EditsOnBothSides, MeetAsAUserExpects) {
+  const EditCase& c = GetParam();
+  WriteBook({{"Ann Smith", "555 1", {}, {}, {}, {}, {}, "ann@x.org"}, {"Zoe Hart"}});
+  ASSERT_EQ(Sync().status, ExchangeStatus::Done);
+  QString annFile;
+  for (const StoredCard& card : ServerCards())
+    if (card.fn == QLatin1String("Ann Smith")) annFile = card.file;
+  ASSERT_FALSE(annFile.isEmpty());
+  if (c.book) {
+    std::vector<TContactRecord> records;
+    for (TContactRecord r : Book())
+      if (r.Name.value() != "Ann Smith" || c.book(r)) records.push_back(r);
+    TContactFile file(folder.Dir());
+    file.ReplaceAll(records);
+  }
+  if (c.server) {
+    const QByteArray changed = c.server(CardBytes(annFile));
+    if (changed.isEmpty())
+      RemoveCard(annFile);
+    else
+      PutCard(annFile, changed);
+  }
+  const SyncResult result = Sync();
+  EXPECT_EQ(result.status, c.status) << result.report.toStdString();
+  Strings bookAfter = c.bookAfter, serverAfter = c.serverAfter;
+  bookAfter.push_back("Zoe Hart||");
+  serverAfter.push_back("Zoe Hart||");
+  std::sort(bookAfter.begin(), bookAfter.end());
+  std::sort(serverAfter.begin(), serverAfter.end());
+  EXPECT_EQ(Rows(Book()), bookAfter) << result.report.toStdString();
+  EXPECT_EQ(Rows(ServerCards()), serverAfter);
+  // In step: another sync finds nothing to do.
+  const SyncResult again = Sync();
+  EXPECT_EQ(again.status, ExchangeStatus::Done) << again.report.toStdString();
+  EXPECT_EQ(Rows(Book()), bookAfter);
+  EXPECT_EQ(Rows(ServerCards()), serverAfter);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sync, EditsOnBothSides, ::testing::ValuesIn(kEdits),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(SyncTest, AConflictIsNamedInTheReport) {
+  WriteBook({{"Ann Smith", "555 1"}});
+  ASSERT_EQ(Sync().status, ExchangeStatus::Done);
+  const QString file = CardFiles().front();
+  PutCard(file, CardBytes(file).replace("555 1", "555 3"));
+  WriteBook({{"Ann Smith", "555 2"}});
+  const SyncResult result = Sync();
+  EXPECT_EQ(result.status, ExchangeStatus::DoneWithNotes);
+  EXPECT_TRUE(result.report.contains(QStringLiteral("Conflict: \"Ann Smith\"")))
+      << result.report.toStdString();
+}
+
+TEST_F(SyncTest, AServerEmptiedSinceTheLastSyncStopsTheSyncUntilAllowed) {
+  WriteBook({{"Ann"}, {"Bob"}});
+  ASSERT_EQ(Sync().status, ExchangeStatus::Done);
+  for (const QString& file : CardFiles()) RemoveCard(file);
+  const QByteArray state = StateBytes();
+  const SyncResult stopped = Sync();
+  EXPECT_EQ(stopped.status, ExchangeStatus::Failed);
+  EXPECT_TRUE(stopped.report.contains(QStringLiteral("--allow-mass-delete")));
+  EXPECT_EQ(BookNames(), (Strings{"Ann", "Bob"}));
+  EXPECT_EQ(StateBytes(), state);
+  EXPECT_EQ(Sync({.allowMassDelete = true}).status, ExchangeStatus::Done);
+  EXPECT_TRUE(BookNames().empty());
+}
+
+TEST_F(SyncTest, DeletingMoreThanHalfOfTheBookStopsTheSyncAndSaysHowMany) {
+  std::vector<RawContact> many;
+  for (int i = 0; i < 10; ++i) many.push_back({"Person " + std::to_string(i)});
+  WriteBook(many);
+  ASSERT_EQ(Sync().status, ExchangeStatus::Done);
+  WriteBook({many[0], many[1], many[2]});
+  const SyncResult stopped = Sync();
+  EXPECT_EQ(stopped.status, ExchangeStatus::Failed);
+  EXPECT_TRUE(
+      stopped.report.contains(QStringLiteral("delete 0 of 3 contacts in the book and 7 of "
+                                             "10 on the server")))
+      << stopped.report.toStdString();
+  EXPECT_EQ(CardFiles().size(), 10);
+  EXPECT_EQ(Sync({.allowMassDelete = true}).status, ExchangeStatus::Done);
+  EXPECT_EQ(CardFiles().size(), 3);
+}
+
+TEST_F(SyncTest, AWrongPasswordOrAServerDownWritesNothing) {
+  WriteBook({{"Ann"}});
+  ASSERT_EQ(Sync().status, ExchangeStatus::Done);
+  WriteBook({{"Ann"}, {"Bob"}});
+  const QByteArray state = StateBytes();
+  password = QStringLiteral("wrong");
+  SyncResult result = Sync();
+  EXPECT_EQ(result.status, ExchangeStatus::Failed);
+  EXPECT_TRUE(result.report.contains(QStringLiteral("refused the login of alice")))
+      << result.report.toStdString();
+  password = RadicaleServer::Password();
+  server.Stop();
+  result = Sync();
+  EXPECT_EQ(result.status, ExchangeStatus::Failed);
+  EXPECT_TRUE(result.report.contains(QStringLiteral("No answer from 127.0.0.1")))
+      << result.report.toStdString();
+  EXPECT_EQ(BookNames(), (Strings{"Ann", "Bob"}));
+  EXPECT_EQ(StateBytes(), state);
+}
+
+TEST_F(SyncTest, FromTheServersBaseAddressTheBookIsFoundOrSeveralAreListed) {
+  WriteBook({{"Ann"}});
+  WriteSyncSettings(server.BaseUrl());
+  EXPECT_EQ(Sync().status, ExchangeStatus::Done);
+  EXPECT_EQ(CardFiles().size(), 1);
+  server.AddBook(QStringLiteral("work"), QStringLiteral("Work"));
+  const SyncResult refused = Sync();
+  EXPECT_EQ(refused.status, ExchangeStatus::Failed);
+  EXPECT_TRUE(refused.report.contains(QStringLiteral("2 address books found")));
+  EXPECT_TRUE(refused.report.contains(QStringLiteral("Work (")));
+  WriteSyncSettings(server.BaseUrl(), QStringLiteral("Book=Contacts\r\n"));
+  EXPECT_EQ(Sync().status, ExchangeStatus::Done);
+}
+
+TEST_F(SyncTest, PlainHttpGoesOnlyToThisMachine) {
+  WriteSyncSettings(QStringLiteral("http://example.org/dav/"));
+  const SyncResult result = Sync();
+  EXPECT_EQ(result.status, ExchangeStatus::Failed);
+  EXPECT_TRUE(result.report.contains(QStringLiteral("use https")));
+}
