@@ -4,7 +4,8 @@
 #include <string>
 
 #include "exchange/ImportCheck.h"
-#include "exchange/VCard.h"
+#include "exchange/VCardReader.h"
+#include "exchange/VCardWriter.h"
 
 namespace {
 

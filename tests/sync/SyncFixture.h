@@ -69,7 +69,7 @@ class SyncTest : public ::testing::Test {
 
   void WriteBook(const std::vector<RawContact>& contacts) {
     std::vector<TContactRecord> records;
-    for (const RawContact& contact : contacts) records.push_back(ToRecord(contact));
+    for (const RawContact& contact : contacts) records.push_back(Record(contact));
     TContactFile file(folder.Dir());
     file.CreateIfMissing();
     file.ReplaceAll(records);
