@@ -118,6 +118,20 @@ int WriteIcons(const QString& folder) {
   return kDone;
 }
 
+// Whether this command is the book's one writer: no window runs (`alone`)
+// and the book's own lock is taken; otherwise says why nothing was done.
+bool HoldsTheBook(bool alone, SingleInstance& book, const char* retry, const char* done) {
+  if (alone && book.Acquire()) return true;
+  Print(stderr, book.Error() != 0
+                    ? QStringLiteral("Cannot lock %1: %2. Nothing was %3.\n")
+                          .arg(book.LockPath(), QString::fromLocal8Bit(std::strerror(book.Error())),
+                               QLatin1String(done))
+                    : QStringLiteral("Kadrel is running: close its window, then %1. Nothing was "
+                                     "%2.\n")
+                          .arg(QLatin1String(retry), QLatin1String(done)));
+  return false;
+}
+
 int Sync(const Request& request) {
   const QString bookDir = ProgramDirectory(QCoreApplication::applicationFilePath());
   SingleInstance instance(QStringLiteral("MyKadrel"));
@@ -125,15 +139,7 @@ int Sync(const Request& request) {
   // Held to the end of the sync, as an import holds it: the sync rewrites the
   // book.
   SingleInstance book(QLatin1String(kBookLockName), bookDir);
-  if (!alone || !book.Acquire()) {
-    Print(stderr,
-          book.Error() != 0
-              ? QStringLiteral("Cannot lock %1: %2. Nothing was synced.\n")
-                    .arg(book.LockPath(), QString::fromLocal8Bit(std::strerror(book.Error())))
-              : QStringLiteral("Kadrel is running: close its window, then sync again. Nothing "
-                               "was synced.\n"));
-    return kFailed;
-  }
+  if (!HoldsTheBook(alone, book, "sync again", "synced")) return kFailed;
   EnvironmentSecrets secrets;
   const SyncResult result =
       Synchronize(bookDir, secrets, SystemExchangeSettings(),
@@ -155,15 +161,7 @@ int Exchange(const Request& request) {
       // Held to the end of the import: a window started with another runtime
       // folder, or a second import, finds the book's own lock taken.
       SingleInstance book(QLatin1String(kBookLockName), bookDir);
-      if (!alone || !book.Acquire()) {
-        Print(stderr,
-              book.Error() != 0
-                  ? QStringLiteral("Cannot lock %1: %2. Nothing was imported.\n")
-                        .arg(book.LockPath(), QString::fromLocal8Bit(std::strerror(book.Error())))
-                  : QStringLiteral("Kadrel is running: close its window, then import "
-                                   "again. Nothing was imported.\n"));
-        return kFailed;
-      }
+      if (!HoldsTheBook(alone, book, "import again", "imported")) return kFailed;
       result = ImportBook(FilePath(request.argument), bookDir, settings);
       break;
     }
