@@ -84,8 +84,10 @@ struct Decision {
   bool conflict = false;
 };
 
-struct Counts {
-  int added = 0, changed = 0, deleted = 0;
+// The contacts a sync added, changed and deleted on one side, by name.
+struct Changes {
+  QStringList added, changed, deleted;
+  bool Any() const { return !added.isEmpty() || !changed.isEmpty() || !deleted.isEmpty(); }
 };
 
 class Sync {
@@ -235,14 +237,21 @@ class Sync {
 };
 
 struct Run {
-  Run(CardServer& s, const ExchangeSettings& e) : server(s), settings(e) {}
+  Run(CardServer& s, const ExchangeSettings& e, const SyncOptions& o)
+      : server(s), settings(e), options(o) {}
+
+  void BeforeServerWrite() const {
+    if (options.beforeServerWrite) options.beforeServerWrite();
+  }
 
   CardServer& server;
   const ExchangeSettings& settings;
+  const SyncOptions& options;
   Sync sync{server, settings};
   std::vector<Item> items;
   std::vector<Decision> decisions;
-  Counts inBook, onServer;
+  Changes inBook, onServer;
+  int serverWrites = 0;  // those the server took
   QStringList notes;
   std::vector<ContactNotes> cuts;
   std::vector<std::pair<QString, QString>> refused;  // name, status line
@@ -396,11 +405,13 @@ bool WriteServer(Run& run, std::size_t i) {
   for (int round = 0;; ++round) {
     Decision& d = run.decisions[i];
     if (d.server == Decision::Server::Keep) return true;
+    run.BeforeServerWrite();
     const DavReply reply = d.server == Decision::Server::Delete
                                ? run.server.Delete(d.href, d.etag)
                                : run.server.Put(d.href, d.card, d.etag);
     if (reply.status >= 200 && reply.status < 300) {
       if (d.state) d.state->etag = reply.etag;
+      ++run.serverWrites;
       return true;
     }
     if (reply.status != 412 || round + 1 == kMergeRounds) {
@@ -419,17 +430,54 @@ bool WriteServer(Run& run, std::size_t i) {
 
 bool WriteCopy(Run& run, Decision& d) {
   if (!d.copy) return true;
+  run.BeforeServerWrite();
   const DavReply reply = run.server.Put(d.copyHref, d.copyCard, {});
-  if (reply.status >= 200 && reply.status < 300) return true;
+  if (reply.status >= 200 && reply.status < 300) {
+    ++run.serverWrites;
+    return true;
+  }
   run.refused.emplace_back(Shown(*d.copy), reply.statusLine);
   return false;
 }
 
-QString CountsText(const Counts& c) {
+QString CountsText(const Changes& c) {
   return QStringLiteral("%1 added, %2 changed, %3 deleted")
-      .arg(c.added)
-      .arg(c.changed)
-      .arg(c.deleted);
+      .arg(c.added.size())
+      .arg(c.changed.size())
+      .arg(c.deleted.size());
+}
+
+// "In the book, added: "Ann", "Bob"." for each kind of change there was.
+QStringList NamesText(const QString& side, const Changes& c) {
+  QStringList lines;
+  const auto names = [&](const QString& what, const QStringList& shown) {
+    if (shown.isEmpty()) return;
+    QStringList quoted;
+    for (const QString& name : shown) quoted << QLatin1Char('"') + name + QLatin1Char('"');
+    lines << QStringLiteral("%1, %2: %3.").arg(side, what, quoted.join(QStringLiteral(", ")));
+  };
+  names(QStringLiteral("added"), c.added);
+  names(QStringLiteral("changed"), c.changed);
+  names(QStringLiteral("deleted"), c.deleted);
+  return lines;
+}
+
+// The server's writes, one decision after another. A failure that ends the
+// sync midway (the network gone) leaves the book and the state as they were;
+// what reached the server is then recognised by its content next time.
+std::vector<bool> WriteServerSide(Run& run) {
+  std::vector<bool> written(run.decisions.size());
+  try {
+    for (std::size_t i = 0; i < run.decisions.size(); ++i)
+      written[i] = WriteServer(run, i) && WriteCopy(run, run.decisions[i]);
+  } catch (const SyncFailure& failure) {
+    if (run.serverWrites == 0) throw;
+    throw SyncFailure{failure.reason +
+                      QStringLiteral(" %1 of this sync's changes had reached the server; the "
+                                     "book was left as it was, and the next sync completes them.")
+                          .arg(run.serverWrites)};
+  }
+  return written;
 }
 
 }  // namespace
@@ -460,7 +508,7 @@ SyncResult Synchronize(const QString& programDir, SyncSecrets& secrets,
     for (TContactRecord& record : book) file.ReadNext(record);
     file.CloseFile();
 
-    Run run{server, settings};
+    Run run{server, settings, options};
     std::vector<int> newRecords;
     PairBook(book, state, serverNow, run, newRecords);
     JoinNew(book, newRecords, serverNow, settings, run);
@@ -469,9 +517,7 @@ SyncResult Synchronize(const QString& programDir, SyncSecrets& secrets,
 
     // The server first: what reached it and not the book is recognised by
     // its content next time.
-    std::vector<bool> written(run.decisions.size());
-    for (std::size_t i = 0; i < run.decisions.size(); ++i)
-      written[i] = WriteServer(run, i) && WriteCopy(run, run.decisions[i]);
+    const std::vector<bool> written = WriteServerSide(run);
 
     std::vector<std::optional<TContactRecord>> kept(book.begin(), book.end());
     std::vector<TContactRecord> added;
@@ -487,33 +533,33 @@ SyncResult Synchronize(const QString& programDir, SyncSecrets& secrets,
       if (d.book == Decision::Book::Set) {
         if (item.bookIndex >= 0) {
           kept[item.bookIndex] = d.record;
-          ++run.inBook.changed;
+          run.inBook.changed << Shown(d.record);
         } else {
           added.push_back(d.record);
-          ++run.inBook.added;
+          run.inBook.added << Shown(d.record);
         }
         if (!d.cutNotes.empty()) run.cuts.push_back({0, 0, Shown(d.record), false, d.cutNotes});
       } else if (d.book == Decision::Book::Remove) {
         kept[item.bookIndex].reset();
-        ++run.inBook.deleted;
+        run.inBook.deleted << Shown(*item.book);
       }
       switch (d.server) {
         case Decision::Server::Put:
-          ++run.onServer.changed;
+          run.onServer.changed << Shown(d.record);
           break;
         case Decision::Server::PutNew:
-          ++(item.last ? run.onServer.changed : run.onServer.added);
+          (item.last ? run.onServer.changed : run.onServer.added) << Shown(d.record);
           break;
         case Decision::Server::Delete:
-          ++run.onServer.deleted;
+          run.onServer.deleted << Shown(item.last->record);
           break;
         case Decision::Server::Keep:
           break;
       }
       if (d.copy) {
         added.push_back(*d.copy);
-        ++run.inBook.added;
-        ++run.onServer.added;
+        run.inBook.added << Shown(*d.copy);
+        run.onServer.added << Shown(*d.copy);
         next.cards.push_back({d.copyHref, {}, d.copyCard, *d.copy});
         run.notes << QStringLiteral(
                          "Conflict: \"%1\" keeps the book's version on both sides; "
@@ -525,8 +571,7 @@ SyncResult Synchronize(const QString& programDir, SyncSecrets& secrets,
       if (d.state) next.cards.push_back(*d.state);
     }
 
-    const bool bookChanged = run.inBook.added + run.inBook.changed + run.inBook.deleted > 0;
-    if (bookChanged) {
+    if (run.inBook.Any()) {
       std::vector<TContactRecord> records;
       for (const std::optional<TContactRecord>& record : kept)
         if (record) records.push_back(*record);
@@ -538,6 +583,8 @@ SyncResult Synchronize(const QString& programDir, SyncSecrets& secrets,
     QStringList lines{QStringLiteral("Synced %1 with %2: in the book %3; on the server %4.")
                           .arg(file.FileName(), server.Book().toDisplayString(),
                                CountsText(run.inBook), CountsText(run.onServer))};
+    lines << NamesText(QStringLiteral("In the book"), run.inBook)
+          << NamesText(QStringLiteral("On the server"), run.onServer);
     lines << run.notes;
     for (const auto& [name, status] : run.refused)
       lines << QStringLiteral("\"%1\": refused by the server: %2.").arg(name, status);

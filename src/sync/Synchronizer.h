@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <functional>
 
 #include "exchange/ExchangeReport.h"
 #include "exchange/ExchangeSettings.h"
@@ -11,6 +12,9 @@ class FileOps;
 struct SyncOptions {
   // Goes ahead with a sync that would delete more than half of a side.
   bool allowMassDelete = false;
+  // Called before each request that writes to the server: the moment when
+  // another client may change a card between our read and our write.
+  std::function<void()> beforeServerWrite = {};
 };
 
 struct SyncResult {

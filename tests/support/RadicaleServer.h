@@ -27,6 +27,8 @@ class RadicaleServer {
   // "http://127.0.0.1:<port>/" (https when started with a certificate).
   QString BaseUrl() const;
   int Port() const { return port_; }
+  // For a benchmark that counts the server's own CPU time.
+  qint64 ProcessId() const { return process_.processId(); }
   // Creates an address book collection of the user's, on disk as Radicale
   // keeps them, and gives its URL.
   QString AddBook(const QString& name, const QString& displayName);

@@ -119,6 +119,81 @@ TEST_P(EditsOnBothSides, MeetAsAUserExpects) {
 INSTANTIATE_TEST_SUITE_P(Sync, EditsOnBothSides, ::testing::ValuesIn(kEdits),
                          [](const auto& info) { return std::string(info.param.name); });
 
+namespace {
+
+// The book changes Ann; between the sync's read of her card and its write,
+// another client changes the card on the server (or deletes it: empty).
+struct RaceCase {
+  const char* name;
+  std::function<bool(TContactRecord&)> book;
+  std::function<QByteArray(QByteArray)> meanwhile;
+  Strings after;  // on both sides, besides Zoe
+  ExchangeStatus status;
+};
+
+const RaceCase kRaces[] = {
+    {"ADifferentFieldIsMergedIn",
+     SetPhone,
+     NewEmail,
+     {"Ann Smith|555 2|ann@y.org"},
+     ExchangeStatus::Done},
+    {"TheSameFieldKeepsBothVersions",
+     SetPhone,
+     OtherPhone,
+     {"Ann Smith|555 2|ann@x.org", "Ann Smith|555 3|ann@x.org"},
+     ExchangeStatus::DoneWithNotes},
+    {"AnEditWinsOverTheBooksDelete",
+     Delete,
+     NewEmail,
+     {"Ann Smith|555 1|ann@y.org"},
+     ExchangeStatus::DoneWithNotes},
+    {"TheBooksEditIsSentBackToACardDeleted",
+     SetPhone,
+     Gone,
+     {"Ann Smith|555 2|ann@x.org"},
+     ExchangeStatus::DoneWithNotes},
+};
+
+class ACardChangedWhileTheSyncWrites : public SyncTest,
+                                       public ::testing::WithParamInterface<RaceCase> {};
+
+}  // namespace
+
+TEST_P(ACardChangedWhileTheSyncWrites, IsFetchedAndMergedAgainLosingNothing) {
+  const RaceCase& c = GetParam();
+  WriteBook({{"Ann Smith", "555 1", {}, {}, {}, {}, {}, "ann@x.org"}, {"Zoe Hart"}});
+  ASSERT_EQ(Sync().status, ExchangeStatus::Done);
+  QString annFile;
+  for (const StoredCard& card : ServerCards())
+    if (card.fn == QLatin1String("Ann Smith")) annFile = card.file;
+  ASSERT_FALSE(annFile.isEmpty());
+  std::vector<TContactRecord> records;
+  for (TContactRecord r : Book())
+    if (r.Name.value() != "Ann Smith" || c.book(r)) records.push_back(r);
+  TContactFile(folder.Dir()).ReplaceAll(records);
+  int writes = 0;
+  SyncOptions options;
+  options.beforeServerWrite = [&] {
+    if (writes++ == 0) WriteOverHttp(annFile, c.meanwhile(CardBytes(annFile)));
+  };
+  const SyncResult result = Sync(options);
+  EXPECT_EQ(result.status, c.status) << result.report.toStdString();
+  EXPECT_FALSE(result.report.contains(QStringLiteral("refused"))) << result.report.toStdString();
+  ASSERT_GE(writes, 1);
+  Strings after = c.after;
+  after.push_back("Zoe Hart||");
+  std::sort(after.begin(), after.end());
+  EXPECT_EQ(Rows(Book()), after) << result.report.toStdString();
+  EXPECT_EQ(Rows(ServerCards()), after);
+  const SyncResult again = Sync();
+  EXPECT_EQ(again.status, ExchangeStatus::Done) << again.report.toStdString();
+  EXPECT_EQ(Rows(Book()), after);
+  EXPECT_EQ(Rows(ServerCards()), after);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sync, ACardChangedWhileTheSyncWrites, ::testing::ValuesIn(kRaces),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(SyncTest, AConflictIsNamedInTheReport) {
   WriteBook({{"Ann Smith", "555 1"}});
   ASSERT_EQ(Sync().status, ExchangeStatus::Done);

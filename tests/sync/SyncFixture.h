@@ -21,6 +21,7 @@
 #include "support/ContactFiles.h"
 #include "support/ProgramFolder.h"
 #include "support/RadicaleServer.h"
+#include "sync/DavClient.h"
 #include "sync/Synchronizer.h"
 
 class FixedSecrets : public SyncSecrets {
@@ -90,7 +91,7 @@ class SyncTest : public ::testing::Test {
     return names;
   }
 
-  QString ServerFolder() const { return server.BookFolder(QStringLiteral("contacts")); }
+  QString ServerFolder() const { return server.BookFolder(bookName); }
   // A card put on the server behind the sync's back, as a phone's app would.
   void PutCard(const QString& file, const QByteArray& card) {
     QFile out(ServerFolder() + QLatin1Char('/') + file);
@@ -112,6 +113,15 @@ class SyncTest : public ::testing::Test {
     return in.open(QIODevice::ReadOnly) ? in.readAll() : QByteArray();
   }
   void RemoveCard(const QString& file) { QFile::remove(ServerFolder() + QLatin1Char('/') + file); }
+  // Another client's PUT of a card, or its DELETE when `card` is empty.
+  void WriteOverHttp(const QString& file, const QByteArray& card) {
+    DavClient client(RadicaleServer::User(), RadicaleServer::Password(), {});
+    const QUrl url = QUrl(bookUrl).resolved(QUrl(file));
+    const DavReply reply = card.isEmpty()
+                               ? client.Send("DELETE", url)
+                               : client.Send("PUT", url, card, {{"Content-Type", "text/vcard"}});
+    EXPECT_LT(reply.status, 300) << reply.statusLine.toStdString();
+  }
 
   // The server's side read on its own: Radicale's files through vobject.
   std::vector<StoredCard> ServerCards() {
@@ -163,6 +173,7 @@ print(json.dumps(out))
 
   RadicaleServer server;
   ProgramFolder folder;
+  QString bookName = QStringLiteral("contacts");  // the one whose folder the checks read
   QString bookUrl;
   QString password = RadicaleServer::Password();
 };
