@@ -49,11 +49,11 @@ void WriteFile(const QString& path, const char* data, std::size_t size) {
 
 // How the step runs in the program, and the other way it could.
 struct StepTimes {
-  double shipped;
-  double other;
+  Timing shipped;
+  Timing other;
 };
 
-void PrintCommand(const char* command, int n, double whole, const StepTimes& step) {
+void PrintCommand(const char* command, int n, const Timing& whole, const StepTimes& step) {
   PrintLine(command, n, whole, whole - step.shipped + step.other);
 }
 
@@ -69,7 +69,7 @@ StepTimes ListSort(const BenchContext& context, const std::vector<TContactRecord
   }
   const int workers = SortWorkersFor(lines.size());
   const auto sortOn = [&](int threads) {
-    return BestOf(
+    return Measure(
         context.repeats, [] {},
         [&] { Check(SortedOrder(lines, collator, threads).size() == lines.size(), "sort"); });
   };
@@ -92,7 +92,7 @@ void RunStartup(const BenchContext& context, const std::vector<TContactRecord>& 
   doubles.locale = locale;
   Platform platform = doubles.MakePlatform();
   std::optional<KadrelWindows> windows;
-  const double startup = BestOf(
+  const Timing startup = Measure(
       context.repeats, [&] { windows.reset(); },
       [&] {
         windows.emplace(platform);
@@ -132,7 +132,7 @@ QByteArray ReadWhole(const QString& path, bool split) {
 
 StepTimes FileRead(const BenchContext& context, const QString& file) {
   const auto readWhole = [&](bool split) {
-    return BestOf(
+    return Measure(
         context.repeats, [] {}, [&] { Check(!ReadWhole(file, split).isEmpty(), "read"); });
   };
   return {readWhole(false), readWhole(true)};
@@ -177,7 +177,7 @@ StepTimes Encoding(const BenchContext& context, const std::string& text,
   const AppendedRecords records(imported.records);
   const QByteArray out = QFile::encodeName(context.workDir + QStringLiteral("encoded.out"));
   const auto encodeAndWrite = [&](bool ahead) {
-    return BestOf(
+    return Measure(
         context.repeats, [&] { ::unlink(out.constData()); },
         [&] {
           const int fd = ::open(out.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
@@ -200,7 +200,7 @@ void RunImport(const BenchContext& context, const char* format, const std::strin
                                   QDateTime::currentDateTimeUtc()};
   const QString data = dir + QLatin1String(kDataFileName);
   const int n = context.n;
-  const double whole = BestOf(
+  const Timing whole = Measure(
       context.repeats, [&] { WriteFile(data, nullptr, 0); },
       [&] { Check(ImportBook(file, dir, settings).written == n, "import"); });
   const StepTimes read = FileRead(context, file);

@@ -96,7 +96,7 @@ void RunExchangeBenchmarks(const BenchContext& context) {
   };
   for (const Format& f : formats) {
     const QString file = dir + QLatin1String(f.file);
-    const double ours = BestOf(
+    const Timing ours = Measure(
         context.repeats, [] {},
         [&] {
           Check(ExportBook(f.format, file, dir, settings).status == ExchangeStatus::Done,
@@ -104,7 +104,7 @@ void RunExchangeBenchmarks(const BenchContext& context) {
         });
     // The same bytes, read from the book and written out.
     const QByteArray exported = ReadWhole(file);
-    const double baseline = BestOf(
+    const Timing baseline = Measure(
         context.repeats, [] {},
         [&] {
           const QByteArray input = ReadWhole(data);
@@ -116,13 +116,13 @@ void RunExchangeBenchmarks(const BenchContext& context) {
 
     // Into an empty book: the data file written is the book exported.
     const auto emptyBook = [&] { WriteWhole(data, QByteArray(), true); };
-    const double importOurs = BestOf(context.repeats, emptyBook, [&] {
+    const Timing importOurs = Measure(context.repeats, emptyBook, [&] {
       Check(ImportBook(file, dir, settings).written == n, f.importName);
     });
     // Into a new file, as the import writes a new data file. Writing over the
     // copy of the run before would time the freeing of that copy's blocks too,
     // which the import never pays: its setup empties the book untimed.
-    const double importBaseline = BestOf(
+    const Timing importBaseline = Measure(
         context.repeats, [&] { QFile::remove(copy); },
         [&] {
           const QByteArray input = ReadWhole(file);

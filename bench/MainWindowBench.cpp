@@ -1,17 +1,19 @@
-// The main window's own work on a large address book: the start-up load, a
-// save of a new contact, and a delete with the reload that follows it.
+// The main window's own work on a large address book: the start-up until
+// the window is shown and idle, a save of a new contact, a delete with the
+// reload that follows it, and "print all" then "to memory" as the user runs
+// it (the sort, the reload and the clipboard text).
 
+#include <QAction>
 #include <QApplication>
-#include <QCollator>
-#include <QCollatorSortKey>
+#include <QDir>
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
-#include <algorithm>
-#include <random>
-#include <vector>
+#include <optional>
 
 #include "Bench.h"
+#include "PlainBook.h"
+#include "RealisticBook.h"
 #include "mainwindow/KadrelWindows.h"
 #include "platform/core/TextCodec.h"
 #include "store/TContactFile.h"
@@ -19,53 +21,6 @@
 #include "widgets/TTabListBox.h"
 
 namespace {
-
-// n contacts with random names and phones, written through the store.
-void Generate(const QString& dir, int n) {
-  QFile::remove(dir + QLatin1String(kDataFileName));
-  TContactFile file(dir);
-  file.CreateIfMissing();
-  file.Rewind();
-  std::mt19937 random(42);
-  std::uniform_int_distribution<int> letter('a', 'z');
-  TContactRecord record;
-  for (int i = 0; i < n; ++i) {
-    std::string name(1, static_cast<char>(std::toupper(letter(random))));
-    for (int k = 0; k < 12; ++k) name += static_cast<char>(letter(random));
-    record.Name.assign(name);
-    record.Phone.assign(std::to_string(2000000 + random() % 8000000));
-    record.Birthday.assign("          ");
-    file.WriteAt(i, record);
-  }
-  file.CloseFile();
-}
-
-// Reading the file and sorting its list lines with the same collation, in
-// one plain loop.
-void PlainLoad(const QString& dir, const QCollator& collator) {
-  QFile file(dir + QLatin1String(kDataFileName));
-  file.open(QIODevice::ReadOnly);
-  const QByteArray bytes = file.readAll();
-  struct Line {
-    QString text;
-    QCollatorSortKey name, phone;
-  };
-  std::vector<Line> lines;
-  const int count = static_cast<int>(bytes.size() / kRecordSize);
-  lines.reserve(count);
-  for (int i = 0; i < count; ++i) {
-    const TContactRecord r =
-        DecodeRecord(reinterpret_cast<const std::uint8_t*>(bytes.constData()) + i * kRecordSize);
-    const QString name = FromStored(r.Name.value());
-    const QString phone = FromStored(r.Phone.value());
-    lines.push_back(
-        {name + QLatin1Char('\t') + phone, collator.sortKey(name), collator.sortKey(phone)});
-  }
-  std::sort(lines.begin(), lines.end(), [](const Line& a, const Line& b) {
-    const int c = a.name.compare(b.name);
-    return c != 0 ? c < 0 : a.phone.compare(b.phone) < 0;
-  });
-}
 
 void Pass(const QString& dir) {
   TContactFile file(dir);
@@ -75,33 +30,52 @@ void Pass(const QString& dir) {
   file.CloseFile();
 }
 
+// The windows built over the book in `dir`, shown, and every event they
+// caused handled.
+void StartUp(std::optional<KadrelWindows>& windows, Platform& platform) {
+  windows.emplace(platform);
+  windows->form1->show();
+  QApplication::processEvents();
+}
+
+// The program started over an empty book, then one read of the file: what
+// a start-up costs when the list adds nothing to the read.
+Timing PlainStartup(const BenchContext& context, const QString& data) {
+  const QString emptyDir = context.workDir + QStringLiteral("empty/");
+  QDir().mkpath(emptyDir);
+  TestPlatform doubles(emptyDir);
+  doubles.locale = LocaleInfo::FromSystem();
+  Platform platform = doubles.MakePlatform();
+  std::optional<KadrelWindows> windows;
+  PlainBook plain;
+  const std::string path = QFile::encodeName(data).toStdString();
+  return Measure(
+      context.repeats, [&] { windows.reset(); },
+      [&] {
+        StartUp(windows, platform);
+        plain.Read(path);
+      });
+}
+
 }  // namespace
 
 void RunMainWindowBenchmarks(const BenchContext& context) {
   const QString& dir = context.workDir;
-  Generate(dir, context.n);
+  const QString data = dir + QLatin1String(kDataFileName);
+  QFile::remove(dir + QLatin1String(kBackupFileName));
+  WriteRealisticBook(data, context.n);
 
   TestPlatform doubles(dir);
   // Sorted and compared as on the machine it runs on.
   doubles.locale = LocaleInfo::FromSystem();
   Platform platform = doubles.MakePlatform();
-  KadrelWindows windows(platform);
-  TForm1& form = *windows.form1;
-  form.show();
-  QApplication::processEvents();
+  std::optional<KadrelWindows> windows;
+  const Timing startup = Measure(
+      context.repeats, [&] { windows.reset(); }, [&] { StartUp(windows, platform); });
+  PrintLine("startup_load", context.n, startup, PlainStartup(context, data));
+  TForm1& form = *windows->form1;
 
-  const QCollator collator = platform.locale.MakeCollator();
-  const double load = BestOf(
-      context.repeats, [] {},
-      [&] {
-        form.ReloadList();
-        QApplication::processEvents();
-      });
-  const double plainLoad = BestOf(
-      context.repeats, [] {}, [&] { PlainLoad(dir, collator); });
-  PrintLine("startup_load", context.n, load, plainLoad);
-
-  const double save = BestOf(
+  const Timing save = Measure(
       context.repeats,
       [&] {
         form.Button_addrec->click();
@@ -116,13 +90,47 @@ void RunMainWindowBenchmarks(const BenchContext& context) {
   // lags behind the file until the reload.
   TContactRecord record;
   record.Name.assign("Mid Contact");
-  const double oneWrite = BestOf(
+  const Timing oneWrite = Measure(
       context.repeats, [] {},
       [&] { form.ContactFile().WriteAt(form.ContactFile().RecordCount(), record); });
   PrintLine("save_new", context.n, save, oneWrite);
   form.ReloadList();
 
-  const double remove = BestOf(
+  // The command as the user gives it: the warning answered, the book sorted
+  // and reloaded, the text put on the clipboard.
+  QAction* toMemory = form.findChild<QAction*>(QStringLiteral("PopMemory2"));
+  const Timing copyAll = Measure(
+      context.repeats,
+      [&] {
+        doubles.clipboard.texts.clear();
+        doubles.boxes.answers.push_back(MsgResult::Ok);
+      },
+      [&] {
+        toMemory->trigger();
+        QApplication::processEvents();
+      });
+  const std::string path = QFile::encodeName(data).toStdString();
+  const std::string sortedCopy =
+      QFile::encodeName(dir + QStringLiteral("sorted.dat")).toStdString();
+  PlainBook plain;
+  std::string text;
+  QString copied;
+  const Timing plainCopyAll = Measure(
+      context.repeats, [&] { copied.clear(); },
+      [&] {
+        plain.Read(path);
+        plain.Sort();
+        WriteAndSync(sortedCopy, plain.Sorted().data(), plain.Sorted().size());
+        copied = PlainClipboardText(plain.Sorted(), text);
+      });
+  if (doubles.clipboard.texts.empty() || doubles.clipboard.texts.back() != copied) {
+    std::fprintf(stderr, "copy_all: the baseline builds another text\n");
+    std::exit(1);
+  }
+  PrintLine("copy_all", context.n, copyAll, plainCopyAll);
+  QFile::remove(dir + QStringLiteral("sorted.dat"));
+
+  const Timing remove = Measure(
       context.repeats,
       [&] {
         form.ListBox1->SetItemIndex(form.ListBox1->Count() / 2);
@@ -135,7 +143,7 @@ void RunMainWindowBenchmarks(const BenchContext& context) {
   // The window's open descriptor would keep the old file alive past the
   // rename and spare the baseline the cost of freeing it.
   form.ContactFile().CloseFile();
-  const double plainRemove = BestOf(
+  const Timing plainRemove = Measure(
       context.repeats, [] {},
       [&] {
         TContactFile file(dir);

@@ -5,12 +5,19 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
-#include <random>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "Bench.h"
+#include "PlainBook.h"
+#include "RealisticBook.h"
 #include "birthdays/BirthdayLines.h"
 #include "mainwindow/KadrelWindows.h"
+#include "platform/core/Parallel.h"
 #include "platform/core/TextCodec.h"
 #include "store/LetterCase.h"
 #include "store/TContactFile.h"
@@ -19,61 +26,85 @@
 
 namespace {
 
-// The text the search looks for, in the address of one contact in a hundred.
-constexpr char kNeedle[] = "Quinta";
+// The text the search looks for: in the address of one contact in a
+// thousand, and nowhere else.
+constexpr char kNeedle[] = "quinta";
 
-// n contacts with random names, phones and birth dates (dd/MM/yyyy), one in
-// ten without a birth date.
-void Generate(const QString& dir, int n) {
-  QFile::remove(dir + QLatin1String(kDataFileName));
-  TContactFile file(dir);
-  file.CreateIfMissing();
-  file.Rewind();
-  std::mt19937 random(7);
-  std::uniform_int_distribution<int> letter('a', 'z');
-  TContactRecord record;
-  for (int i = 0; i < n; ++i) {
-    std::string name(1, static_cast<char>(std::toupper(letter(random))));
-    for (int k = 0; k < 12; ++k) name += static_cast<char>(letter(random));
-    record.Name.assign(name);
-    record.Address.assign(i % 100 == 0 ? "Rua da Quinta 7" : "Rua das Flores 12");
-    record.City.assign("Lisboa");
-    record.Phone.assign(std::to_string(2000000 + random() % 8000000));
-    char birthday[11];
-    std::snprintf(birthday, sizeof birthday, "%02d/%02d/%04d", 1 + static_cast<int>(random() % 28),
-                  1 + static_cast<int>(random() % 12), 1930 + static_cast<int>(random() % 90));
-    record.Birthday.assign(i % 10 == 0 ? "          " : birthday);
-    record.Email.assign(name + "@example.org");
-    file.WriteAt(i, record);
+// Every contact whose nine fields, joined and folded to small letters, hold
+// the text: the file in one read, each piece of it folded through a table
+// into a buffer of its own, and the text found with memmem, the pieces split
+// across the same threads the program has.
+class PlainSearch {
+ public:
+  explicit PlainSearch(const QString& dir)
+      : path_(QFile::encodeName(dir + QLatin1String(kDataFileName)).toStdString()) {
+    for (int c = 0; c < 256; ++c) fold_[c] = FoldDown(static_cast<unsigned char>(c));
   }
-  file.CloseFile();
-}
+
+  std::size_t Find(std::string_view needle) {
+    book_.Read(path_);
+    const std::size_t count = book_.Count();
+    const std::size_t parts = PiecesFor(count, 4096);
+    pieces_.resize(parts);
+    SplitAcrossThreads(parts, [&](std::size_t k) {
+      FindIn(pieces_[k], count * k / parts, count * (k + 1) / parts, needle);
+    });
+    std::size_t found = 0;
+    for (const Piece& piece : pieces_) found += piece.found.size();
+    return found;
+  }
+
+ private:
+  struct Piece {
+    std::string text;
+    std::vector<std::size_t> ends;  // where each record's text ends
+    std::vector<std::size_t> found;
+  };
+
+  void FindIn(Piece& piece, std::size_t first, std::size_t last, std::string_view needle) {
+    // Name, address, city, phone, fax, mobile, birthday, e-mail, notes.
+    static constexpr std::size_t kFields[9][2] = {{0, 50},   {51, 50},  {102, 25},
+                                                  {128, 15}, {144, 15}, {160, 15},
+                                                  {176, 10}, {187, 35}, {223, 60}};
+    piece.text.resize((last - first) * kRecordSize);
+    piece.ends.clear();
+    piece.found.clear();
+    char* out = piece.text.data();
+    std::size_t used = 0;
+    for (std::size_t r = first; r < last; ++r) {
+      const std::uint8_t* record = book_.Bytes().data() + r * kRecordSize;
+      for (const auto& field : kFields) {
+        const std::size_t length = std::min<std::size_t>(record[field[0]], field[1]);
+        for (std::size_t i = 0; i < length; ++i)
+          out[used++] = static_cast<char>(fold_[record[field[0] + 1 + i]]);
+      }
+      piece.ends.push_back(used);
+    }
+    std::size_t record = 0;
+    for (std::size_t at = 0; record < piece.ends.size();) {
+      const void* hit = ::memmem(out + at, used - at, needle.data(), needle.size());
+      if (!hit) break;
+      const auto where = static_cast<std::size_t>(static_cast<const char*>(hit) - out);
+      while (piece.ends[record] <= where) ++record;
+      if (where + needle.size() > piece.ends[record]) {
+        at = where + 1;  // across two records: no match
+        continue;
+      }
+      piece.found.push_back(first + record);
+      at = piece.ends[record++];
+    }
+  }
+
+  std::string path_;
+  PlainBook book_;
+  unsigned char fold_[256];
+  std::vector<Piece> pieces_;
+};
 
 QByteArray WholeFile(const QString& dir) {
   QFile file(dir + QLatin1String(kDataFileName));
   file.open(QIODevice::ReadOnly);
   return file.readAll();
-}
-
-// One read of the file, then the folded substring test over each record.
-int PlainSearch(const QString& dir) {
-  const QByteArray bytes = WholeFile(dir);
-  std::string needle(kNeedle);
-  for (char& c : needle) c = static_cast<char>(FoldDown(static_cast<unsigned char>(c)));
-  int found = 0;
-  std::string text;
-  for (qsizetype at = 0; at + kRecordSize <= static_cast<std::size_t>(bytes.size());
-       at += kRecordSize) {
-    const TContactRecord r = DecodeRecord(reinterpret_cast<const std::uint8_t*>(bytes.data() + at));
-    text.clear();
-    for (std::string_view field :
-         {r.Name.value(), r.Address.value(), r.City.value(), r.Phone.value(), r.Fax.value(),
-          r.Mobile.value(), r.Birthday.value(), r.Email.value(), r.Notes.value()})
-      for (const char c : field)
-        text.push_back(static_cast<char>(FoldDown(static_cast<unsigned char>(c))));
-    if (text.find(needle) != std::string::npos) ++found;
-  }
-  return found;
 }
 
 // One read of the file, then each birthday parsed and its line built.
@@ -95,7 +126,8 @@ int PlainBirthdays(const QString& dir, const DatePattern& pattern) {
 
 void RunPanelBenchmarks(const BenchContext& context) {
   const QString& dir = context.workDir;
-  Generate(dir, context.n);
+  QFile::remove(dir + QLatin1String(kBackupFileName));
+  WriteRealisticBook(dir + QLatin1String(kDataFileName), context.n);
 
   TestPlatform doubles(dir);
   Platform platform = doubles.MakePlatform();
@@ -104,7 +136,7 @@ void RunPanelBenchmarks(const BenchContext& context) {
   form.show();
   QApplication::processEvents();
 
-  const double search = BestOf(
+  const Timing search = Measure(
       context.repeats,
       [&] {
         form.Button_listok->click();
@@ -114,17 +146,27 @@ void RunPanelBenchmarks(const BenchContext& context) {
         form.Button_search->click();
         QApplication::processEvents();
       });
-  const double plainSearch = BestOf(
-      context.repeats, [] {}, [&] { PlainSearch(dir); });
+  PlainSearch plain(dir);
+  const Timing plainSearch = Measure(
+      context.repeats, [] {}, [&] { plain.Find(kNeedle); });
   PrintLine("search", context.n, search, plainSearch);
+  if (form.ListBox2->Count() != static_cast<int>(plain.Find(kNeedle))) {
+    std::fprintf(stderr, "search: the baseline finds other contacts\n");
+    std::exit(1);
+  }
+  PlainBook read;
+  const std::string path = QFile::encodeName(dir + QLatin1String(kDataFileName)).toStdString();
+  const Timing oneRead = Measure(
+      context.repeats, [] {}, [&] { read.Read(path); });
+  PrintLine("search_against_one_read", context.n, search, oneRead);
 
-  const double birthdays = BestOf(
+  const Timing birthdays = Measure(
       context.repeats, [&] { form.Button_listok->click(); },
       [&] {
         form.Button_anivers->click();
         QApplication::processEvents();
       });
-  const double plainBirthdays = BestOf(
+  const Timing plainBirthdays = Measure(
       context.repeats, [] {}, [&] { PlainBirthdays(dir, form.BirthdayPattern()); });
   PrintLine("birthday_list", context.n, birthdays, plainBirthdays);
 }

@@ -1,7 +1,12 @@
 #include "RealisticBook.h"
 
+#include <unistd.h>
+
+#include <QFile>
 #include <QString>
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <iterator>
 #include <random>
 
@@ -14,20 +19,17 @@ namespace {
 const char* const kFamilies[] = {
     "Albuquerque Gon\xC3\xA7"
     "alves",
-    "Albuquerque Gomes",
-    "Albuquerque G\xC3\xB3is",
+    "Albuquerque Gomes", "Albuquerque G\xC3\xB3is",
     "Magalh\xC3\xA3"
     "es Ribeiro",
     "Magalh\xC3\xA3"
     "es Ribas",
-    "Concei\xC3\xA7\xC3\xA3o Esteves",
-    "Concei\xC3\xA7\xC3\xA3o Est\xC3\xAAv\xC3\xA3o",
-    "S\xC3\xA1 Carneiro",
-    "S\xC3\xA1 Correia",
-    "Ferreira da Silva",
-    "Ferreira da Silveira",
+    "Concei\xC3\xA7\xC3\xA3o Esteves", "Concei\xC3\xA7\xC3\xA3o Est\xC3\xAAv\xC3\xA3o",
+    "S\xC3\xA1 Carneiro", "S\xC3\xA1 Correia", "Ferreira da Silva", "Ferreira da Silveira",
     "Sim\xC3\xB5"
-    "es Antunes"};
+    "es Antunes",
+    // As an old phone book wrote them: capitals, and a given name first.
+    "MARIA FERNANDES", "MARIA FERREIRA", "MARIA F\xC3\x89LIX"};
 
 const char* const kGiven[] = {"Maria Jos\xC3\xA9",
                               "Maria Jo\xC3\xA3o",
@@ -96,7 +98,9 @@ RealisticContact MakeContact(std::mt19937& random, int i) {
     c.birthday = birthday;
   }
   if (random() % 100 < 80) {
-    c.address = "Rua " + Digits(random, 3) + " de Cima, " + Digits(random, 1) + "\xC2\xBA";
+    // One in a thousand lives on a street whose name no other field holds.
+    const char* street = random() % 1000 == 0 ? "Quinta do Lago " : "Rua ";
+    c.address = street + Digits(random, 3) + " de Cima, " + Digits(random, 1) + "\xC2\xBA";
     c.city = Pick(random, kCities);
   }
   if (random() % 100 < 80) c.email = "contact" + std::to_string(i) + "@example.org";
@@ -153,6 +157,44 @@ std::vector<RealisticContact> RealisticContacts(int n) {
   contacts.reserve(static_cast<std::size_t>(n));
   for (int i = 0; i < n; ++i) contacts.push_back(MakeContact(random, i));
   return contacts;
+}
+
+void ForEachRealisticBlock(int n,
+                           const std::function<void(const std::uint8_t*, std::size_t)>& put) {
+  constexpr int kBlockRecords = 16384;
+  std::mt19937 random(1999);
+  std::vector<RealisticContact> contacts;
+  std::vector<std::uint8_t> block;
+  for (int first = 0; first < n; first += kBlockRecords) {
+    const int count = std::min(kBlockRecords, n - first);
+    contacts.clear();
+    for (int i = 0; i < count; ++i) contacts.push_back(MakeContact(random, first + i));
+    const std::vector<TContactRecord> records = AsRecords(contacts);
+    block.resize(records.size() * kRecordSize);
+    for (std::size_t i = 0; i < records.size(); ++i)
+      EncodeRecord(records[i], block.data() + i * kRecordSize);
+    put(block.data(), block.size());
+  }
+}
+
+std::vector<std::uint8_t> RealisticBookBytes(int n) {
+  std::vector<std::uint8_t> bytes;
+  bytes.reserve(static_cast<std::size_t>(n) * kRecordSize);
+  ForEachRealisticBlock(n, [&](const std::uint8_t* block, std::size_t size) {
+    bytes.insert(bytes.end(), block, block + size);
+  });
+  return bytes;
+}
+
+void WriteRealisticBook(const QString& path, int n) {
+  QFile file(path);
+  if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) std::abort();
+  ForEachRealisticBlock(n, [&](const std::uint8_t* block, std::size_t size) {
+    if (file.write(reinterpret_cast<const char*>(block), static_cast<qint64>(size)) !=
+        static_cast<qint64>(size))
+      std::abort();
+  });
+  if (!file.flush() || ::fsync(file.handle()) != 0) std::abort();
 }
 
 std::string AsVCards(const std::vector<RealisticContact>& contacts) {

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <QString>
+#include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -25,3 +28,11 @@ std::string AsCsv(const std::vector<RealisticContact>& contacts);
 // The records the editor would have stored for them: Windows-1252, each value
 // cut to its field.
 std::vector<TContactRecord> AsRecords(const std::vector<RealisticContact>& contacts);
+
+// The same book as stored records, made a block of records at a time so that
+// a million contacts never sit in memory as values: each block is handed to
+// `put`, in order.
+void ForEachRealisticBlock(int n, const std::function<void(const std::uint8_t*, std::size_t)>& put);
+std::vector<std::uint8_t> RealisticBookBytes(int n);
+// Written to `path` in those blocks, then put on disk once.
+void WriteRealisticBook(const QString& path, int n);

@@ -7,18 +7,19 @@
 
 #include <QFile>
 #include <algorithm>
-#include <array>
 #include <atomic>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <new>
-#include <random>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "Bench.h"
+#include "PlainBook.h"
+#include "RealisticBook.h"
 #include "store/TContactFile.h"
 #include "store/TContactRecord.h"
 
@@ -58,38 +59,6 @@ void operator delete(void* block, std::size_t) noexcept { Release(block); }
 void operator delete[](void* block, std::size_t) noexcept { Release(block); }
 
 namespace {
-
-using Record = std::array<std::uint8_t, kRecordSize>;
-
-std::string RandomName(std::mt19937& random) {
-  static const char* const given[] = {"Ana", "rui",  "Eva",      "jose", "Maria", "Zoe",
-                                      "bia", "Luis", "\xC9mile", "Ines", "tiago", "Rita"};
-  std::string name = given[random() % std::size(given)];
-  name += ' ';
-  const int letters = 4 + static_cast<int>(random() % 20);
-  for (int i = 0; i < letters; ++i) {
-    const char base = random() % 3 == 0 ? 'A' : 'a';
-    name += static_cast<char>(base + random() % 26);
-  }
-  return name;
-}
-
-std::vector<std::uint8_t> MakeBook(int n) {
-  std::mt19937 random(2024);
-  std::vector<std::uint8_t> bytes(static_cast<std::size_t>(n) * kRecordSize);
-  for (int i = 0; i < n; ++i) {
-    TContactRecord r;
-    r.Name.assign(RandomName(random));
-    r.Address.assign("Rua " + std::to_string(random() % 1000) + " de Baixo");
-    r.City.assign("Lisboa");
-    r.Phone.assign("21 " + std::to_string(1000000 + random() % 8999999));
-    r.Birthday.assign("15/03/1970");
-    r.Email.assign("someone@example.org");
-    r.Notes.assign("met at the conference");
-    EncodeRecord(r, bytes.data() + static_cast<std::size_t>(i) * kRecordSize);
-  }
-  return bytes;
-}
 
 void Check(bool ok, const char* what) {
   if (!ok) throw std::runtime_error(std::string(what) + ": " + std::strerror(errno));
@@ -140,19 +109,6 @@ void WriteWithFsync(const std::string& path, const std::uint8_t* data, std::size
   ::close(fd);
 }
 
-// The sort's comparison, on the stored bytes.
-bool RawNameLess(const Record& a, const Record& b) {
-  const auto fold = [](std::uint8_t c) {
-    return c >= 'a' && c <= 'z' ? static_cast<std::uint8_t>(c - 32) : c;
-  };
-  const std::size_t la = std::min<std::size_t>(a[0], 50);
-  const std::size_t lb = std::min<std::size_t>(b[0], 50);
-  for (std::size_t i = 1; i <= std::min(la, lb); ++i) {
-    if (fold(a[i]) != fold(b[i])) return fold(a[i]) < fold(b[i]);
-  }
-  return la < lb;
-}
-
 }  // namespace
 
 void RunStoreBenchmarks(const BenchContext& context) {
@@ -160,13 +116,13 @@ void RunStoreBenchmarks(const BenchContext& context) {
   const std::string dir = context.workDir.toStdString();
   const std::string data = dir + kDataFileName;
   const std::string copy = dir + "copy.dat";
-  const std::vector<std::uint8_t> book = MakeBook(n);
+  const std::vector<std::uint8_t> book = RealisticBookBytes(n);
   Restore(data, book);
 
   std::size_t checksum = 0;
   TContactRecord current;
 
-  const double passOurs = BestOf(
+  const Timing passOurs = Measure(
       context.repeats, [] {},
       [&] {
         TContactFile file(context.workDir);
@@ -177,17 +133,19 @@ void RunStoreBenchmarks(const BenchContext& context) {
         }
         file.CloseFile();
       });
-  const double passBase = BestOf(
+  // The baselines keep their buffer from one run to the next, as a program
+  // that does this often would.
+  const std::unique_ptr<std::uint8_t[]> bytes(new std::uint8_t[book.size() + 1]);
+  const Timing passBase = Measure(
       context.repeats, [] {},
       [&] {
         const std::size_t size = FileSize(data);
-        const std::unique_ptr<std::uint8_t[]> bytes(new std::uint8_t[size]);
         ReadInto(data, bytes.get(), size);
         checksum += bytes[size - 1];
       });
   PrintLine("pass", n, passOurs, passBase);
 
-  const double deleteOurs = BestOf(
+  const Timing deleteOurs = Measure(
       context.repeats, [&] { Restore(data, book); },
       [&] {
         TContactFile file(context.workDir);
@@ -199,26 +157,27 @@ void RunStoreBenchmarks(const BenchContext& context) {
     Restore(data, book);
     Restore(copy, book);
   };
-  const double deleteBase = BestOf(context.repeats, restoreBoth, [&] {
+  const Timing deleteBase = Measure(context.repeats, restoreBoth, [&] {
     const std::size_t size = FileSize(data);
-    const std::unique_ptr<std::uint8_t[]> bytes(new std::uint8_t[size]);
     ReadInto(data, bytes.get(), size);
-    WriteWithFsync(copy, bytes.get(), size);
+    const std::size_t middle = static_cast<std::size_t>(n / 2) * kRecordSize;
+    std::memmove(bytes.get() + middle, bytes.get() + middle + kRecordSize,
+                 size - middle - kRecordSize);
+    WriteWithFsync(copy, bytes.get(), size - kRecordSize);
   });
   PrintLine("delete_middle", n, deleteOurs, deleteBase);
 
-  const double sortOurs = BestOf(
+  const Timing sortOurs = Measure(
       context.repeats, [&] { Restore(data, book); },
       [&] {
         TContactFile file(context.workDir);
         file.SortByName(current);
       });
-  const double sortBase = BestOf(context.repeats, restoreBoth, [&] {
-    const std::size_t count = FileSize(data) / kRecordSize;
-    const std::unique_ptr<Record[]> records(new Record[count]);
-    ReadInto(data, records.get(), count * kRecordSize);
-    std::sort(records.get(), records.get() + count, RawNameLess);
-    WriteWithFsync(copy, records[0].data(), count * kRecordSize);
+  PlainBook plain;
+  const Timing sortBase = Measure(context.repeats, restoreBoth, [&] {
+    plain.Read(data);
+    plain.Sort();
+    WriteAndSync(copy, plain.Sorted().data(), plain.Sorted().size());
   });
   PrintLine("sort", n, sortOurs, sortBase);
 
@@ -229,6 +188,11 @@ void RunStoreBenchmarks(const BenchContext& context) {
     peakBytes.store(before);
     file.SortByName(current);
     const std::size_t peak = peakBytes.load() - before;
+    plain.Read(data);
+    if (plain.Bytes() != plain.Sorted()) {
+      std::fprintf(stderr, "sort: the baseline sorts another way\n");
+      std::exit(1);
+    }
     std::printf("sort_peak_memory n=%d ours=%zu baseline=%zu ratio=%.3f\n", n, peak, book.size(),
                 book.empty() ? 0.0 : static_cast<double>(peak) / static_cast<double>(book.size()));
     std::fflush(stdout);
