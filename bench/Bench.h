@@ -103,3 +103,4 @@ void RunPanelBenchmarks(const BenchContext& context);
 void RunOutputBenchmarks(const BenchContext& context);
 void RunExchangeBenchmarks(const BenchContext& context);
 void RunConcurrencyBenchmarks(const BenchContext& context);
+void RunSyncBenchmarks(const BenchContext& context);

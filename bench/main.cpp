@@ -7,7 +7,7 @@
 
 #include "Bench.h"
 
-// kadrel_bench [N] [--only store|mainwindow|panel|output|exchange|concurrency]
+// kadrel_bench [N] [--only store|mainwindow|panel|output|exchange|concurrency|sync]
 int main(int argc, char** argv) {
   if (qgetenv("QT_QPA_PLATFORM").isEmpty()) qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
@@ -21,9 +21,9 @@ int main(int argc, char** argv) {
     }
   }
   if (n <= 0) {
-    std::fprintf(
-        stderr,
-        "usage: kadrel_bench [N] [--only store|mainwindow|panel|output|exchange|concurrency]\n");
+    std::fprintf(stderr,
+                 "usage: kadrel_bench [N] [--only "
+                 "store|mainwindow|panel|output|exchange|concurrency|sync]\n");
     return 2;
   }
   QTemporaryDir dir;
@@ -35,5 +35,6 @@ int main(int argc, char** argv) {
   if (!only || std::strcmp(only, "output") == 0) RunOutputBenchmarks(context);
   if (!only || std::strcmp(only, "exchange") == 0) RunExchangeBenchmarks(context);
   if (!only || std::strcmp(only, "concurrency") == 0) RunConcurrencyBenchmarks(context);
+  if (!only || std::strcmp(only, "sync") == 0) RunSyncBenchmarks(context);
   return 0;
 }

@@ -48,8 +48,11 @@ bool CardServer::ListChanges(const QString& token, std::map<QString, QByteArray>
       "</d:sync-token><d:sync-level>1</d:sync-level><d:prop><d:getetag/></d:prop>"
       "</d:sync-collection>";
   const DavReply reply = client_.Send("REPORT", book_, body);
-  // An expired token: 403 or 409 with valid-sync-token, or a plain 400.
-  if (reply.status == 403 || reply.status == 409 || reply.status == 400) return false;
+  // An expired token: 403 or 409 with valid-sync-token, or a plain 400. A
+  // server without sync-collection refuses the first one in its own way.
+  if (reply.status == 403 || reply.status == 409 || reply.status == 400 ||
+      (token.isEmpty() && reply.status != 207))
+    return false;
   if (reply.status != 207) Refused(book_, reply);
   const Multistatus answer = ReadMultistatus(reply.body);
   if (!answer.valid) return false;

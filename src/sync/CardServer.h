@@ -26,8 +26,9 @@ class CardServer {
   // it gives none).
   std::map<QString, QByteArray> ListAll(QString& token);
   // What changed since `token`, applied to `etags` (deletions removed), and
-  // the new token. False when the server no longer takes the token: then
-  // nothing was changed.
+  // the new token; from an empty token, every card. False when the server
+  // no longer takes the token, or has no sync-collection: then nothing was
+  // changed.
   bool ListChanges(const QString& token, std::map<QString, QByteArray>& etags, QString& newToken);
   // The cards of `hrefs`, by addressbook-multiget in batches; those gone
   // meanwhile are missing from the answer.

@@ -272,12 +272,11 @@ QStringList Hrefs(const std::map<QString, QByteArray>& etags, const SyncState& s
 std::map<QString, ServerCard> ServerNow(CardServer& server, const SyncState& state,
                                         QString& token) {
   std::map<QString, QByteArray> etags;
-  bool listed = false;
-  if (!state.token.isEmpty()) {
+  if (!state.token.isEmpty())
     for (const SyncedCard& card : state.cards) etags[card.href] = card.etag;
-    listed = server.ListChanges(state.token, etags, token);
-  }
-  if (!listed) etags = server.ListAll(token);
+  // Without a token, sync-collection lists every card too, and a server
+  // answers it far faster than a PROPFIND of each.
+  if (!server.ListChanges(state.token, etags, token)) etags = server.ListAll(token);
   std::map<QString, ServerCard> now;
   for (const SyncedCard& card : state.cards)
     if (const auto it = etags.find(card.href); it != etags.end() && it->second == card.etag)
