@@ -1,5 +1,11 @@
 #include "search/ContactSearch.h"
 
+#include <string.h>
+
+#include <algorithm>
+#include <array>
+
+#include "platform/core/Parallel.h"
 #include "platform/core/TextCodec.h"
 #include "store/ContactLine.h"
 #include "store/LetterCase.h"
@@ -14,25 +20,98 @@ std::string_view TrimmedName(std::string_view name) {
   return name;
 }
 
-// Into `text`, folded to small letters when asked.
-void AppendRecordText(std::string& text, const TContactRecord& r, bool folded) {
-  for (std::string_view field :
-       {r.Name.value(), r.Address.value(), r.City.value(), r.Phone.value(), r.Fax.value(),
-        r.Mobile.value(), r.Birthday.value(), r.Email.value(), r.Notes.value()}) {
-    if (!folded) {
-      text.append(field);
+const std::array<unsigned char, 256> kFoldTable = [] {
+  std::array<unsigned char, 256> table{};
+  for (int c = 0; c < 256; ++c) table[c] = FoldDown(static_cast<unsigned char>(c));
+  return table;
+}();
+
+std::string Folded(std::string_view text) {
+  std::string folded(text.size(), '\0');
+  for (std::size_t i = 0; i < text.size(); ++i)
+    folded[i] = static_cast<char>(kFoldTable[static_cast<unsigned char>(text[i])]);
+  return folded;
+}
+
+// Read a large part of the file at a time, and cut it into pieces for the
+// threads: enough records in a piece that the handing out costs nothing.
+constexpr int kBlockRecords = 32768;
+constexpr std::size_t kPieceRecords = 2048;
+
+// The capacity of each of the nine fields, in record order; each is stored
+// as a length byte and then its bytes.
+constexpr std::size_t kFieldCapacities[] = {
+    decltype(TContactRecord::Name)::kCapacity,     decltype(TContactRecord::Address)::kCapacity,
+    decltype(TContactRecord::City)::kCapacity,     decltype(TContactRecord::Phone)::kCapacity,
+    decltype(TContactRecord::Fax)::kCapacity,      decltype(TContactRecord::Mobile)::kCapacity,
+    decltype(TContactRecord::Birthday)::kCapacity, decltype(TContactRecord::Email)::kCapacity,
+    decltype(TContactRecord::Notes)::kCapacity};
+
+// One thread's share of a block: its records' folded texts one after the
+// other, where each ends, and which of them hold the text. Kept from block
+// to block, so that the buffers are taken once.
+struct Piece {
+  std::string text;
+  std::vector<std::size_t> ends;
+  std::vector<std::size_t> found;
+};
+
+// The record's text, folded, at `out`; returns its length.
+std::size_t FoldRecordText(const std::uint8_t* record, char* out) {
+  std::size_t used = 0;
+  for (const std::size_t capacity : kFieldCapacities) {
+    const std::size_t length = std::min<std::size_t>(record[0], capacity);
+    for (std::size_t i = 0; i < length; ++i)
+      out[used + i] = static_cast<char>(kFoldTable[record[1 + i]]);
+    used += length;
+    record += capacity + 1;
+  }
+  return used;
+}
+
+// All the piece's texts are searched as one: a match that runs from one
+// record's text into the next is no match, and the search goes on from the
+// byte after its start.
+void FindInPiece(Piece& piece, const std::uint8_t* records, std::size_t count,
+                 const std::string& needle) {
+  piece.text.resize(count * kRecordSize);
+  piece.ends.resize(count);
+  piece.found.clear();
+  // Every text holds the empty one, the empty texts too.
+  if (needle.empty()) {
+    for (std::size_t i = 0; i < count; ++i) piece.found.push_back(i);
+    return;
+  }
+  char* const text = piece.text.data();
+  std::size_t used = 0;
+  for (std::size_t i = 0; i < count; ++i) {
+    used += FoldRecordText(records + i * kRecordSize, text + used);
+    piece.ends[i] = used;
+  }
+  std::size_t record = 0;
+  std::size_t at = 0;
+  while (record < count) {
+    const void* hit = ::memmem(text + at, used - at, needle.data(), needle.size());
+    if (!hit) return;
+    const auto where = static_cast<std::size_t>(static_cast<const char*>(hit) - text);
+    while (piece.ends[record] <= where) ++record;
+    if (where + needle.size() > piece.ends[record]) {
+      at = where + 1;
       continue;
     }
-    for (const char c : field)
-      text.push_back(static_cast<char>(FoldDown(static_cast<unsigned char>(c))));
+    piece.found.push_back(record);
+    at = piece.ends[record++];
   }
 }
 
 }  // namespace
 
-std::string RecordText(const TContactRecord& record) {
+std::string RecordText(const TContactRecord& r) {
   std::string text;
-  AppendRecordText(text, record, false);
+  for (std::string_view field :
+       {r.Name.value(), r.Address.value(), r.City.value(), r.Phone.value(), r.Fax.value(),
+        r.Mobile.value(), r.Birthday.value(), r.Email.value(), r.Notes.value()})
+    text.append(field);
   return text;
 }
 
@@ -50,18 +129,33 @@ std::optional<std::string> SearchBytes(const QString& text) {
 
 std::vector<ListLine> FindContacts(TContactFile& file, TContactRecord& current,
                                    const std::string& text) {
-  std::string needle;
-  for (const char c : text)
-    needle.push_back(static_cast<char>(FoldDown(static_cast<unsigned char>(c))));
+  const std::string needle = Folded(text);
   std::vector<ListLine> found;
-  std::string folded;
-  folded.reserve(275);
   file.Rewind();
-  for (int number = 0; !file.AtEnd(); ++number) {
-    file.ReadNext(current);
-    folded.clear();
-    AppendRecordText(folded, current, true);
-    if (folded.find(needle) != std::string::npos) found.push_back(SearchLine(current, number));
+  const int total = file.RecordCount();
+  std::vector<std::uint8_t> block;
+  std::vector<Piece> pieces;
+  for (int first = 0; first < total; first += kBlockRecords) {
+    const int count = std::min(kBlockRecords, total - first);
+    block.resize(static_cast<std::size_t>(count) * kRecordSize);
+    file.ReadStored(first, count, block.data());
+    const std::size_t parts = PiecesFor(static_cast<std::size_t>(count), kPieceRecords);
+    pieces.resize(std::max(pieces.size(), parts));
+    SplitAcrossThreads(parts, [&](std::size_t k) {
+      const std::size_t begin = count * k / parts;
+      FindInPiece(pieces[k], block.data() + begin * kRecordSize, count * (k + 1) / parts - begin,
+                  needle);
+    });
+    for (std::size_t k = 0; k < parts; ++k) {
+      const std::size_t begin = count * k / parts;
+      for (const std::size_t at : pieces[k].found) {
+        const std::size_t index = begin + at;
+        found.push_back(SearchLine(DecodeRecord(block.data() + index * kRecordSize),
+                                   first + static_cast<int>(index)));
+      }
+    }
+    // Every record passed through the current one: the last is left there.
+    DecodeRecord(block.data() + (count - 1) * kRecordSize, current);
   }
   return found;
 }

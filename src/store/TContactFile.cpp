@@ -313,6 +313,15 @@ void TContactFile::ReadAt(int n, TContactRecord& current) {
   f.position = n + 1;
 }
 
+void TContactFile::ReadStored(int first, int count, std::uint8_t* out) {
+  Impl& f = *impl_;
+  f.RequireOpen();
+  if (first < 0 || count < 0) f.Fail(EINVAL, f.dataName);
+  if (first + static_cast<qint64>(count) > f.count) throw EndOfFileError(f.dataName);
+  f.ReadRecords(out, first, count);
+  f.position = first + count;
+}
+
 void TContactFile::WriteAt(int n, const TContactRecord& current) {
   Impl& f = *impl_;
   if (f.fd < 0) f.Open();

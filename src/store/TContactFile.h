@@ -77,6 +77,10 @@ class TContactFile {
   bool AtEnd() const;
   void ReadNext(TContactRecord& current);
   void ReadAt(int n, TContactRecord& current);
+  // Records [first, first + count) of the open file as stored, into `out`
+  // (count * kRecordSize bytes), for a pass that looks at the bytes
+  // themselves; the next ReadNext reads the record after them.
+  void ReadStored(int first, int count, std::uint8_t* out);
   // 0 <= n <= RecordCount(); n == RecordCount() appends. Opens the file when
   // a rewrite left it closed, so the write reaches the current data file.
   // After a failure RecordCount() is what the file then holds.

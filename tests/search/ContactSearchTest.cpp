@@ -133,6 +133,37 @@ TEST_F(SearchFileTest, OnlyTheLettersAToZHaveACase) {
   }
 }
 
+// A book large enough to be searched in several parts: a match is found
+// wherever it lies, the first and last records of a part included, and a
+// text that runs from one record into the next is no match, even when the
+// next record holds it further on.
+TEST_F(SearchFileTest, EveryMatchIsFoundAndNoneRunsAcrossTwoRecords) {
+  std::vector<RawContact> book(70000, RawContact{"x"});
+  for (const int i : {0, 2047, 2048, 4095, 32767, 32768, 65535, 65536, 69999})
+    book[static_cast<std::size_t>(i)].notes = "the QUINTA";
+  book[100].notes = "qu";
+  book[101] = {.name = "INTA"};
+  book[200] = {.name = "Qu", .notes = "QUI"};
+  book[201] = {.name = "nta", .email = "quinta@example.org"};
+  EXPECT_EQ(Find(book, "quinta"),
+            (std::vector<int>{0, 201, 2047, 2048, 4095, 32767, 32768, 65535, 65536, 69999}));
+  EXPECT_EQ(Find(book, "").size(), book.size());
+}
+
+// Each byte finds the one-byte names it folds alike with, and no other.
+TEST_F(SearchFileTest, EveryByteFoldsOnlyAsTheLettersAToZDo) {
+  std::vector<RawContact> book;
+  for (int c = 0; c < 256; ++c)
+    book.push_back({.name = std::string(1, static_cast<char>(c)), .birthday = ""});
+  for (int c = 0; c < 256; ++c) {
+    SCOPED_TRACE(c);
+    std::vector<int> expected{c};
+    if (c >= 'a' && c <= 'z') expected = {c - 32, c};
+    if (c >= 'A' && c <= 'Z') expected = {c, c + 32};
+    EXPECT_EQ(Find(book, std::string(1, static_cast<char>(c))), expected);
+  }
+}
+
 TEST_F(SearchFileTest, TwoContactsWithTheSameNameAndPhoneAreBothFound) {
   EXPECT_EQ(Find({{"Ann", "1", "          "}, {"Ann", "1", "          "}}, "ann"),
             (std::vector<int>{0, 1}));
