@@ -97,3 +97,49 @@ void DecodeRecord(const std::uint8_t* in, TContactRecord& out) {
   ClampField(in + kEmailOffset, out.Email);
   ClampField(in + kNotesOffset, out.Notes);
 }
+
+std::string_view FieldOf(const TContactRecord& r, std::size_t field) {
+  switch (field) {
+    case 0:
+      return r.Name.value();
+    case 1:
+      return r.Address.value();
+    case 2:
+      return r.City.value();
+    case 3:
+      return r.Phone.value();
+    case 4:
+      return r.Fax.value();
+    case 5:
+      return r.Mobile.value();
+    case 6:
+      return r.Birthday.value();
+    case 7:
+      return r.Email.value();
+    default:
+      return r.Notes.value();
+  }
+}
+
+void SetField(TContactRecord& r, std::size_t field, std::string_view value) {
+  switch (field) {
+    case 0:
+      return r.Name.assign(value);
+    case 1:
+      return r.Address.assign(value);
+    case 2:
+      return r.City.assign(value);
+    case 3:
+      return r.Phone.assign(value);
+    case 4:
+      return r.Fax.assign(value);
+    case 5:
+      return r.Mobile.assign(value);
+    case 6:
+      return r.Birthday.assign(value);
+    case 7:
+      return r.Email.assign(value);
+    default:
+      return r.Notes.assign(value);
+  }
+}

@@ -49,6 +49,14 @@ struct TContactRecord {
   friend bool operator==(const TContactRecord&, const TContactRecord&) = default;
 };
 
+// The fields by their place in the record, 0 the name to 8 the notes, for
+// code that treats them alike (comparing, merging).
+inline constexpr std::size_t kFieldCount = 9;
+// Field `field` of `record`, as stored.
+std::string_view FieldOf(const TContactRecord& record, std::size_t field);
+// Sets field `field`, cut to its capacity as assign() does.
+void SetField(TContactRecord& record, std::size_t field, std::string_view value);
+
 using RecordBytes = std::array<std::uint8_t, kRecordSize>;
 
 // The only place that knows the byte layout. Encoding zero-fills the bytes

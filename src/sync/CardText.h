@@ -11,8 +11,7 @@
 #include "store/TContactRecord.h"
 
 // The book's nine fields, by ContactField's numbers.
-using FieldSet = std::bitset<9>;
-inline constexpr std::size_t kFieldCount = 9;
+using FieldSet = std::bitset<kFieldCount>;
 
 // What the book makes of a card: the record an import would store, and what
 // it had to cut or convert. Nothing when the book cannot hold the card at all
@@ -25,9 +24,6 @@ std::optional<CardRecord> RecordOfCard(const QByteArray& card, const ExchangeSet
 
 // The fields whose stored values differ.
 FieldSet ChangedFields(const TContactRecord& from, const TContactRecord& to);
-// Field `field` of `record`, as stored.
-std::string_view FieldOf(const TContactRecord& record, std::size_t field);
-void SetField(TContactRecord& record, std::size_t field, std::string_view value);
 
 // `card` with the properties of the `changed` fields replaced by the
 // record's values (FN and N for the name, the street and city of the first

@@ -37,29 +37,6 @@ TContactRecord FullRecord() {
   return r;
 }
 
-std::string_view FieldOf(const TContactRecord& r, std::size_t slot) {
-  switch (slot) {
-    case 0:
-      return r.Name.value();
-    case 1:
-      return r.Address.value();
-    case 2:
-      return r.City.value();
-    case 3:
-      return r.Phone.value();
-    case 4:
-      return r.Fax.value();
-    case 5:
-      return r.Mobile.value();
-    case 6:
-      return r.Birthday.value();
-    case 7:
-      return r.Email.value();
-    default:
-      return r.Notes.value();
-  }
-}
-
 TEST(StoreRecord, EachFieldIsALengthByteThenItsCharactersAtItsOffset) {
   RecordBytes bytes;
   EncodeRecord(FullRecord(), bytes.data());
