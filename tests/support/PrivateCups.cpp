@@ -19,6 +19,8 @@
 #include <cstring>
 #include <utility>
 
+#include "support/LocalServers.h"
+
 namespace {
 
 constexpr char kCupsPdfBackend[] = "/usr/lib/cups/backend/cups-pdf";
@@ -29,28 +31,6 @@ QString FindTool(const QString& name) {
   if (!found.isEmpty()) return found;
   return QStandardPaths::findExecutable(name,
                                         {QStringLiteral("/usr/sbin"), QStringLiteral("/sbin")});
-}
-
-bool WriteText(const QString& path, const QString& text) {
-  QFile file(path);
-  return file.open(QIODevice::WriteOnly | QIODevice::Truncate) &&
-         file.write(text.toUtf8()) == text.toUtf8().size();
-}
-
-// A TCP port on the loopback that nothing listens on just now.
-int FreePort() {
-  const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-  if (fd < 0) return 0;
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  socklen_t size = sizeof address;
-  int port = 0;
-  if (::bind(fd, reinterpret_cast<sockaddr*>(&address), size) == 0 &&
-      ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &size) == 0)
-    port = ntohs(address.sin_port);
-  ::close(fd);
-  return port;
 }
 
 bool SocketAccepts(const QString& socketPath) {
@@ -128,35 +108,35 @@ std::optional<QString> PrivateCups::Start() {
   ::chmod(QFile::encodeName(dir.filePath(QStringLiteral("tmp"))).constData(), 01777);
 
   socket_ = dir.filePath(QStringLiteral("cups.sock"));
-  const int port = FreePort();
+  const int port = FreeLoopbackPort();
   if (port == 0) return QStringLiteral("no free TCP port on the loopback");
   const QString etc = dir.filePath(QStringLiteral("etc"));
   const bool written =
-      WriteText(etc + QStringLiteral("/cupsd.conf"),
-                QStringLiteral("LogLevel debug\n"
-                               "Listen %1\n"
-                               "Listen 127.0.0.1:%2\n"
-                               "Browsing No\n"
-                               "WebInterface No\n"
-                               "DefaultAuthType None\n"
-                               "<Location />\n  Order allow,deny\n  Allow all\n</Location>\n"
-                               "<Policy default>\n  <Limit All>\n    Order deny,allow\n"
-                               "  </Limit>\n</Policy>\n")
-                    .arg(socket_)
-                    .arg(port)) &&
-      WriteText(etc + QStringLiteral("/cups-files.conf"),
-                QStringLiteral("ServerRoot %1/etc\n"
-                               "RequestRoot %1/spool\n"
-                               "TempDir %1/tmp\n"
-                               "CacheDir %1/cache\n"
-                               "StateDir %1/run\n"
-                               "Printcap %1/run/printcap\n"
-                               "ServerBin /usr/lib/cups\n"
-                               "DataDir /usr/share/cups\n"
-                               "AccessLog %1/log/access_log\n"
-                               "ErrorLog %1/log/error_log\n"
-                               "PageLog %1/log/page_log\n")
-                    .arg(root));
+      WriteTextFile(etc + QStringLiteral("/cupsd.conf"),
+                    QStringLiteral("LogLevel debug\n"
+                                   "Listen %1\n"
+                                   "Listen 127.0.0.1:%2\n"
+                                   "Browsing No\n"
+                                   "WebInterface No\n"
+                                   "DefaultAuthType None\n"
+                                   "<Location />\n  Order allow,deny\n  Allow all\n</Location>\n"
+                                   "<Policy default>\n  <Limit All>\n    Order deny,allow\n"
+                                   "  </Limit>\n</Policy>\n")
+                        .arg(socket_)
+                        .arg(port)) &&
+      WriteTextFile(etc + QStringLiteral("/cups-files.conf"),
+                    QStringLiteral("ServerRoot %1/etc\n"
+                                   "RequestRoot %1/spool\n"
+                                   "TempDir %1/tmp\n"
+                                   "CacheDir %1/cache\n"
+                                   "StateDir %1/run\n"
+                                   "Printcap %1/run/printcap\n"
+                                   "ServerBin /usr/lib/cups\n"
+                                   "DataDir /usr/share/cups\n"
+                                   "AccessLog %1/log/access_log\n"
+                                   "ErrorLog %1/log/error_log\n"
+                                   "PageLog %1/log/page_log\n")
+                        .arg(root));
   if (!written) return QStringLiteral("cannot write the daemon's configuration in ") + etc;
 
   daemon_.setProgram(unshare);
@@ -229,10 +209,10 @@ std::optional<QString> PrivateCups::AddPdfQueue(const QString& name, bool makeDe
   // /etc/cups/cups-pdf-NAME.conf, here the daemon's own folder; its files,
   // its spool and its log stay in ours too.
   const QString out = OutFolder();
-  if (!WriteText(folder_.filePath(QStringLiteral("etc/cups-pdf-%1.conf").arg(name)),
-                 QStringLiteral("Out %1\nAnonDirName %1\nSpool %2/pdf-spool\nLog %2/log\n"
-                                "Grp root\n")
-                     .arg(out, folder_.path())))
+  if (!WriteTextFile(folder_.filePath(QStringLiteral("etc/cups-pdf-%1.conf").arg(name)),
+                     QStringLiteral("Out %1\nAnonDirName %1\nSpool %2/pdf-spool\nLog %2/log\n"
+                                    "Grp root\n")
+                         .arg(out, folder_.path())))
     return QStringLiteral("cannot write the settings of cups-pdf");
   // The queue turns the document into PostScript and cups-pdf back into PDF;
   // poppler's cairo renderer keeps the text as text on the way, where the

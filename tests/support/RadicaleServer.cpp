@@ -13,29 +13,9 @@
 #include <QThread>
 #include <csignal>
 
+#include "support/LocalServers.h"
+
 namespace {
-
-bool WriteText(const QString& path, const QString& text) {
-  QFile file(path);
-  return file.open(QIODevice::WriteOnly | QIODevice::Truncate) &&
-         file.write(text.toUtf8()) == text.toUtf8().size();
-}
-
-// A TCP port on the loopback that nothing listens on just now.
-int FreePort() {
-  const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-  if (fd < 0) return 0;
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  socklen_t size = sizeof address;
-  int port = 0;
-  if (::bind(fd, reinterpret_cast<sockaddr*>(&address), size) == 0 &&
-      ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &size) == 0)
-    port = ntohs(address.sin_port);
-  ::close(fd);
-  return port;
-}
 
 bool Accepts(int port) {
   const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
@@ -70,9 +50,9 @@ std::optional<QString> RadicaleServer::Start(const QString& certificate, const Q
   if (python.isEmpty() || !QFile::exists(QStringLiteral("/usr/lib/python3/dist-packages/radicale")))
     return QStringLiteral("radicale is not installed (scripts/install-deps.sh installs it)");
   https_ = !certificate.isEmpty();
-  if (port_ == 0) port_ = FreePort();
+  if (port_ == 0) port_ = FreeLoopbackPort();
   const QString users = folder_.filePath(QStringLiteral("users"));
-  if (!WriteText(users, User() + QLatin1Char(':') + Password() + QLatin1Char('\n')))
+  if (!WriteTextFile(users, User() + QLatin1Char(':') + Password() + QLatin1Char('\n')))
     return QStringLiteral("cannot write the htpasswd file");
   QString config = QStringLiteral(
                        "[server]\nhosts = 127.0.0.1:%1\n"
@@ -89,7 +69,7 @@ std::optional<QString> RadicaleServer::Start(const QString& certificate, const Q
         QLatin1String("[auth]"),
         QStringLiteral("ssl = True\ncertificate = %1\nkey = %2\n[auth]").arg(certificate, key));
   const QString configFile = folder_.filePath(QStringLiteral("config"));
-  if (!WriteText(configFile, config)) return QStringLiteral("cannot write the configuration");
+  if (!WriteTextFile(configFile, config)) return QStringLiteral("cannot write the configuration");
   process_.start(python, {QStringLiteral("-m"), QStringLiteral("radicale"),
                           QStringLiteral("--config"), configFile});
   if (!process_.waitForStarted(10000)) return QStringLiteral("radicale did not start");
@@ -124,7 +104,7 @@ QString RadicaleServer::BookFolder(const QString& name) const {
 QString RadicaleServer::AddBook(const QString& name, const QString& displayName) {
   const QString dir = BookFolder(name);
   QDir().mkpath(dir);
-  WriteText(
+  WriteTextFile(
       dir + QStringLiteral("/.Radicale.props"),
       QStringLiteral("{\"D:displayname\": \"%1\", \"tag\": \"VADDRESSBOOK\"}").arg(displayName));
   return BaseUrl() + User() + QLatin1Char('/') + name + QLatin1Char('/');
