@@ -53,22 +53,6 @@ std::string Rows(const std::string& eol) {
   return text;
 }
 
-std::vector<TContactRecord> Joined(const std::vector<std::vector<TContactRecord>>& parts) {
-  std::vector<TContactRecord> records;
-  for (const std::vector<TContactRecord>& part : parts)
-    records.insert(records.end(), part.begin(), part.end());
-  return records;
-}
-
-std::string ReportOf(const ImportedContacts& imported) {
-  ExchangeResult result;
-  result.total = imported.total;
-  result.written = static_cast<int>(Joined(imported.records).size());
-  result.contacts = imported.notes;
-  result.fileNotes = imported.fileNotes;
-  return ReportText(result).toStdString();
-}
-
 TEST(CsvParts, EachLineEndAndTheCountsOfUnreadColumnsComeOutAsFromOneReading) {
   for (const char* eol : {"\r\n", "\r", "\r\r\n"}) {
     SCOPED_TRACE(testing::PrintToString(std::string(eol)));

@@ -5,6 +5,8 @@
 #include <QStandardPaths>
 #include <stdexcept>
 
+#include "exchange/ExchangeReport.h"
+
 namespace exchangetest {
 
 ExchangeSettings DayFirst() {
@@ -85,6 +87,22 @@ QString RunPython(const QString& python, const QString& script, const QStringLis
                              QString::fromUtf8(process.readAllStandardError()).toStdString());
   }
   return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+std::vector<TContactRecord> Joined(const std::vector<std::vector<TContactRecord>>& parts) {
+  std::vector<TContactRecord> records;
+  for (const std::vector<TContactRecord>& part : parts)
+    records.insert(records.end(), part.begin(), part.end());
+  return records;
+}
+
+std::string ReportOf(const ImportedContacts& imported) {
+  ExchangeResult result;
+  result.total = imported.total;
+  result.written = static_cast<int>(Joined(imported.records).size());
+  result.contacts = imported.notes;
+  result.fileNotes = imported.fileNotes;
+  return ReportText(result).toStdString();
 }
 
 }  // namespace exchangetest

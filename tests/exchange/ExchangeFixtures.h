@@ -3,7 +3,10 @@
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
+#include <string>
+#include <vector>
 
+#include "exchange/Exchange.h"
 #include "exchange/ExchangeSettings.h"
 #include "support/ContactFiles.h"
 #include "support/ProgramFolder.h"
@@ -29,5 +32,10 @@ QString PythonWithVobject();
 QString PythonWithIcalendar();
 // Runs a script on the arguments; its standard output, UTF-8.
 QString RunPython(const QString& python, const QString& script, const QStringList& arguments);
+
+// What an import read in parts, in one list and as its report would say it,
+// so that readings in any number of parts can be held against one another.
+std::vector<TContactRecord> Joined(const std::vector<std::vector<TContactRecord>>& parts);
+std::string ReportOf(const ImportedContacts& imported);
 
 }  // namespace exchangetest

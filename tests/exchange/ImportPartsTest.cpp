@@ -134,21 +134,6 @@ std::string TrickyCsv() {
   return text + "Last,,,,,,,\"never closed\r\n";
 }
 
-std::vector<TContactRecord> Joined(const std::vector<std::vector<TContactRecord>>& parts) {
-  std::vector<TContactRecord> records;
-  for (const std::vector<TContactRecord>& part : parts)
-    records.insert(records.end(), part.begin(), part.end());
-  return records;
-}
-
-std::string ReportOf(const ImportedContacts& imported) {
-  ExchangeResult result;
-  result.total = imported.total;
-  result.written = static_cast<int>(Joined(imported.records).size());
-  result.contacts = imported.notes;
-  return ReportText(result).toStdString();
-}
-
 void ExpectSameInAnyNumberOfParts(const std::string& text) {
   const ImportedContacts whole = ReadImport(text, DayFirst(), 1);
   ASSERT_TRUE(whole.error.empty()) << whole.error;
