@@ -40,13 +40,14 @@ std::map<QString, QByteArray> CardServer::ListAll(QString& token) {
 }
 
 bool CardServer::ListChanges(const QString& token, std::map<QString, QByteArray>& etags,
-                             QString& newToken) {
+                             QString& newToken, std::vector<ServerCard>& cards) {
   const QByteArray body =
       "<?xml version=\"1.0\" encoding=\"utf-8\"?>"
-      "<d:sync-collection xmlns:d=\"DAV:\"><d:sync-token>" +
+      "<d:sync-collection xmlns:d=\"DAV:\" xmlns:c=\"urn:ietf:params:xml:ns:carddav\">"
+      "<d:sync-token>" +
       Escaped(token) +
-      "</d:sync-token><d:sync-level>1</d:sync-level><d:prop><d:getetag/></d:prop>"
-      "</d:sync-collection>";
+      "</d:sync-token><d:sync-level>1</d:sync-level><d:prop><d:getetag/><c:address-data/>"
+      "</d:prop></d:sync-collection>";
   const DavReply reply = client_.Send("REPORT", book_, body);
   // An expired token: 403 or 409 with valid-sync-token, or a plain 400. A
   // server without sync-collection refuses the first one in its own way.
@@ -54,18 +55,25 @@ bool CardServer::ListChanges(const QString& token, std::map<QString, QByteArray>
       (token.isEmpty() && reply.status != 207))
     return false;
   if (reply.status != 207) Refused(book_, reply);
-  const Multistatus answer = ReadMultistatus(reply.body);
+  Multistatus answer = ReadMultistatus(reply.body);
   if (!answer.valid) return false;
   std::map<QString, QByteArray> changed = etags;
-  for (const DavResource& resource : answer.resources) {
+  std::vector<ServerCard> sent;
+  for (DavResource& resource : answer.resources) {
     if (At(resource.href) == book_) continue;
-    if (resource.status == 404)
+    if (resource.status == 404) {
       changed.erase(resource.href);
-    else if (!resource.etag.isEmpty())
+    } else if (!resource.etag.isEmpty()) {
       changed[resource.href] = resource.etag;
+      // A card without its ETag could not be told apart from a later
+      // change, so only those with both are taken as they came.
+      if (!resource.addressData.isEmpty())
+        sent.push_back({resource.href, resource.etag, std::move(resource.addressData)});
+    }
   }
   etags = std::move(changed);
   newToken = answer.syncToken;
+  cards = std::move(sent);
   return true;
 }
 

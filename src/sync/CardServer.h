@@ -26,10 +26,13 @@ class CardServer {
   // it gives none).
   std::map<QString, QByteArray> ListAll(QString& token);
   // What changed since `token`, applied to `etags` (deletions removed), and
-  // the new token; from an empty token, every card. False when the server
-  // no longer takes the token, or has no sync-collection: then nothing was
-  // changed.
-  bool ListChanges(const QString& token, std::map<QString, QByteArray>& etags, QString& newToken);
+  // the new token; from an empty token, every card. The cards that changed
+  // come along in `cards` where the server sends their text in the report
+  // itself (most do), which saves fetching them again. False when the
+  // server no longer takes the token, or has no sync-collection: then
+  // nothing was changed.
+  bool ListChanges(const QString& token, std::map<QString, QByteArray>& etags, QString& newToken,
+                   std::vector<ServerCard>& cards);
   // The cards of `hrefs`, by addressbook-multiget in batches; those gone
   // meanwhile are missing from the answer.
   std::vector<ServerCard> Fetch(const QStringList& hrefs);

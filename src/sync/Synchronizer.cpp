@@ -276,12 +276,21 @@ std::map<QString, ServerCard> ServerNow(CardServer& server, const SyncState& sta
     for (const SyncedCard& card : state.cards) etags[card.href] = card.etag;
   // Without a token, sync-collection lists every card too, and a server
   // answers it far faster than a PROPFIND of each.
-  if (!server.ListChanges(state.token, etags, token)) etags = server.ListAll(token);
+  std::vector<ServerCard> sent;
+  if (!server.ListChanges(state.token, etags, token, sent)) etags = server.ListAll(token);
   std::map<QString, ServerCard> now;
   for (const SyncedCard& card : state.cards)
     if (const auto it = etags.find(card.href); it != etags.end() && it->second == card.etag)
       now[card.href] = {card.href, card.etag, card.card};
-  for (ServerCard& card : server.Fetch(Hrefs(etags, state))) {
+  for (ServerCard& card : sent)
+    if (const auto it = etags.find(card.href); it != etags.end() && it->second == card.etag) {
+      QString href = card.href;
+      now[href] = std::move(card);
+    }
+  QStringList missing;
+  for (const QString& href : Hrefs(etags, state))
+    if (!now.contains(href)) missing << href;
+  for (ServerCard& card : server.Fetch(missing)) {
     if (!etags.contains(card.href)) continue;
     if (card.etag.isEmpty()) card.etag = etags[card.href];
     QString href = card.href;
