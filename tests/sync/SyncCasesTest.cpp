@@ -1,6 +1,7 @@
 #include <functional>
 
 #include "sync/SyncFixture.h"
+#include "sync/SyncState.h"
 
 using Strings = std::vector<std::string>;
 
@@ -277,3 +278,63 @@ TEST_F(SyncTest, PlainHttpGoesOnlyToThisMachine) {
   EXPECT_EQ(result.status, ExchangeStatus::Failed);
   EXPECT_TRUE(result.report.contains(QStringLiteral("use https")));
 }
+
+namespace {
+
+// What the next sync starts from: the token the server gave, one it no
+// longer takes (a server that forgot its history: listed anew by PROPFIND
+// and fetched by multiget), or none (a server that gives none).
+struct TokenCase {
+  const char* name;
+  std::function<QString(const QString& given)> token;
+};
+
+const TokenCase kTokens[] = {
+    {"TheServersOwn", [](const QString& given) { return given; }},
+    {"OneTheServerNoLongerTakes",
+     [](const QString& given) { return given + QStringLiteral("-forgotten"); }},
+    {"None", [](const QString&) { return QString(); }},
+};
+
+class TheNextSyncFrom : public SyncTest, public ::testing::WithParamInterface<TokenCase> {};
+
+}  // namespace
+
+TEST_P(TheNextSyncFrom, TakesWhatChangedOnTheServerAndNothingElse) {
+  PutCard(QStringLiteral("ann.vcf"), Card(QStringLiteral("ann-1"), QStringLiteral("Ann Smith")));
+  PutCard(QStringLiteral("bob.vcf"), Card(QStringLiteral("bob-1"), QStringLiteral("Bob Jones"),
+                                          QStringLiteral("TEL:555 2\r\n")));
+  PutCard(QStringLiteral("carl.vcf"), Card(QStringLiteral("carl-1"), QStringLiteral("Carl Berg")));
+  ASSERT_EQ(Sync().status, ExchangeStatus::Done);
+  const QString statePath = folder.Dir() + QStringLiteral("Kadrel.sync");
+  SyncState state = ReadSyncState(statePath);
+  ASSERT_FALSE(state.token.isEmpty()) << "Radicale gives a sync token";
+  state.token = GetParam().token(state.token);
+  WriteSyncState(statePath, state, SystemFileOps());
+
+  PutCard(QStringLiteral("bob.vcf"),
+          CardBytes(QStringLiteral("bob.vcf")).replace("555 2", "555 22"));
+  RemoveCard(QStringLiteral("carl.vcf"));
+  PutCard(QStringLiteral("finn.vcf"), Card(QStringLiteral("finn-1"), QStringLiteral("Finn Lund")));
+  const SyncResult result = Sync();
+  EXPECT_EQ(result.status, ExchangeStatus::Done) << result.report.toStdString();
+  EXPECT_EQ(BookNames(), (Strings{"Ann Smith", "Bob Jones", "Finn Lund"}));
+  for (const TContactRecord& record : Book())
+    if (record.Name.value() == "Bob Jones") EXPECT_EQ(record.Phone.value(), "555 22");
+  EXPECT_TRUE(result.report.contains(
+      QStringLiteral("in the book 1 added, 1 changed, 1 deleted; on the server 0 added, 0 "
+                     "changed, 0 deleted")))
+      << result.report.toStdString();
+  EXPECT_EQ(CardFiles(), (QStringList{QStringLiteral("ann.vcf"), QStringLiteral("bob.vcf"),
+                                      QStringLiteral("finn.vcf")}));
+  // The state now holds a token the server takes: nothing left to do.
+  EXPECT_FALSE(ReadSyncState(statePath).token.isEmpty());
+  const SyncResult again = Sync();
+  EXPECT_TRUE(again.report.contains(
+      QStringLiteral("in the book 0 added, 0 changed, 0 deleted; on the server 0 added, 0 "
+                     "changed, 0 deleted")))
+      << again.report.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Sync, TheNextSyncFrom, ::testing::ValuesIn(kTokens),
+                         [](const auto& info) { return std::string(info.param.name); });
