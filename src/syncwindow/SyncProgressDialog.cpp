@@ -32,20 +32,21 @@ void SyncProgressDialog::Show(const SyncProgress& progress) {
       LabelStep->setText(texts_("SyncReading"));
       // No count to show while the server answers: the bar moves on its own.
       ProgressBar->setRange(0, 0);
-      return;
+      break;
     case SyncProgress::Step::Sending:
       LabelStep->setText(texts_("SyncSending")
                              .arg(progress.done + 1)
                              .arg(std::max(progress.total, progress.done + 1)));
       ProgressBar->setRange(0, std::max(progress.total, 1));
       ProgressBar->setValue(progress.done);
-      return;
+      break;
     case SyncProgress::Step::WritingBook:
       LabelStep->setText(texts_("SyncWritingBook"));
       ProgressBar->setRange(0, 1);
       ProgressBar->setValue(1);
-      return;
+      break;
   }
+  emit Stepped(LabelStep->text());
 }
 
 void SyncProgressDialog::CancelClick() {

@@ -28,6 +28,10 @@ class SyncProgressDialog : public QDialog {
   QProgressBar* ProgressBar = nullptr;
   QPushButton* ButtonCancel = nullptr;
 
+ signals:
+  // Each step's text as it is shown, for whoever reads along.
+  void Stepped(const QString& text);
+
  public slots:
   void reject() override { CancelClick(); }
 
