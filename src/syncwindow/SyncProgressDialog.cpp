@@ -54,4 +54,5 @@ void SyncProgressDialog::CancelClick() {
   cancelAsked_ = true;
   LabelStep->setText(texts_("SyncCancelling"));
   ButtonCancel->setEnabled(false);
+  emit Stepped(LabelStep->text());
 }
