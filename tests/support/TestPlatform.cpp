@@ -22,7 +22,7 @@ Platform TestPlatform::MakePlatform() {
                   .clipboard = clipboard,
                   .fileDialogs = fileDialogs,
                   .files = *files,
-                  .secrets = secrets,
+                  .secrets = realSecrets ? *realSecrets : secrets,
                   .clock = clock,
                   .locale = locale,
                   .executablePath = executablePath};

@@ -53,6 +53,8 @@ class TestPlatform {
   ScriptedFileDialogs fileDialogs;
   FileOps* files = &SystemFileOps();
   MemorySecrets secrets;
+  // When set, the windows keep the password there instead of in memory.
+  SecretStore* realSecrets = nullptr;
   FixedClock clock{QDate(2026, 12, 24)};
   LocaleInfo locale = EnglishLocale();
   QString executablePath;
