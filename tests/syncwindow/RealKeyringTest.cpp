@@ -77,6 +77,21 @@ TEST_F(RealKeyring, InAnUnlockedKeyringThePasswordLandsInTheSecretServiceAndInNo
   EXPECT_EQ(ListNames(), QStringList{u"Ann Lee"_s});
   EXPECT_TRUE(FilesHolding(RadicaleServer::Password().toUtf8()).isEmpty())
       << FilesHolding(RadicaleServer::Password().toUtf8()).join(u", "_s).toStdString();
+
+  // A sync from a timer, with no password in its environment, finds it too.
+  PutCard(u"b.vcf"_s, Card(u"b"_s, u"Bob Ray"_s));
+  windows.reset();
+  QProcess program;
+  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  environment.remove(QLatin1String(kSyncPasswordVariable));
+  program.setProcessEnvironment(environment);
+  // The program beside its book, as it runs.
+  ASSERT_TRUE(QFile::copy(QStringLiteral(KADREL_EXE), Dir() + u"Kadrel"_s));
+  QFile::setPermissions(Dir() + u"Kadrel"_s, QFile::permissions(QStringLiteral(KADREL_EXE)));
+  program.start(Dir() + u"Kadrel"_s, {u"--sync"_s});
+  ASSERT_TRUE(program.waitForFinished(120000));
+  EXPECT_EQ(program.exitCode(), 0) << program.readAllStandardError().toStdString();
+  EXPECT_EQ(folder.Records().size(), 2u);
 }
 
 TEST_F(RealKeyring, WithNoSecretServiceNothingIsStoredAndEachSyncAsks) {
