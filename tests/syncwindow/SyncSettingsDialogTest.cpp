@@ -1,5 +1,7 @@
 #include <QAccessible>
 #include <QDirIterator>
+#include <QProcess>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include "syncwindow/SyncWindowFixture.h"
@@ -56,6 +58,8 @@ TEST_F(SyncSettingsTest, TestShowsTheBookFoundOrTheExactReason) {
        u"Address book found: %1alice/contacts/"_s},
       {"a wrong password", u"%1"_s, u"not it"_s,
        u"127.0.0.1 refused the login of alice: 401 Unauthorized."_s},
+      {"no address book there", u"%1alice/nothing/"_s, RadicaleServer::Password(),
+       u"%1alice/nothing/ is no CardDAV address: 404 Not Found."_s},
       {"no server there", u"http://127.0.0.1:1/"_s, RadicaleServer::Password(),
        u"No answer from 127.0.0.1: Connection refused."_s},
       {"plain http elsewhere", u"http://example.org/"_s, RadicaleServer::Password(),
@@ -76,6 +80,35 @@ TEST_F(SyncSettingsTest, TestShowsTheBookFoundOrTheExactReason) {
   // Testing writes nothing.
   EXPECT_FALSE(QFile::exists(SettingsFile()) && ReadWholeFile(SettingsFile()).contains("[Sync]"));
   EXPECT_TRUE(doubles.secrets.stored.empty());
+}
+
+// A server whose certificate no authority of the system's vouches for.
+TEST(SyncSettingsOverHttps, TestNamesAnUntrustedCertificateBySubjectAndReason) {
+  QTemporaryDir keys;
+  QProcess openssl;
+  openssl.setWorkingDirectory(keys.path());
+  openssl.start(u"openssl"_s,
+                {u"req"_s, u"-x509"_s, u"-newkey"_s, u"rsa:2048"_s, u"-nodes"_s, u"-days"_s, u"2"_s,
+                 u"-subj"_s, u"/CN=127.0.0.1"_s, u"-addext"_s, u"subjectAltName=IP:127.0.0.1"_s,
+                 u"-keyout"_s, u"server.key"_s, u"-out"_s, u"server.pem"_s});
+  if (!openssl.waitForFinished(60000) || openssl.exitCode() != 0)
+    GTEST_SKIP() << "openssl could not make a certificate";
+  RadicaleServer server;
+  if (auto problem = server.Start(keys.filePath(u"server.pem"_s), keys.filePath(u"server.key"_s)))
+    GTEST_SKIP() << problem->toStdString();
+  ProgramFolder folder;
+  MemorySecrets secrets;
+  ScriptedMessageBoxes boxes;
+  SyncSettingsDialog dialog(folder.Dir(), SystemFileOps(), secrets, boxes, u" Kadrel"_s, nullptr);
+  dialog.EditUrl->setText(server.BaseUrl());
+  dialog.EditUser->setText(RadicaleServer::User());
+  dialog.EditPassword->setText(RadicaleServer::Password());
+  dialog.ButtonTest->click();
+  const QString shown = dialog.LabelResult->text();
+  EXPECT_TRUE(shown.startsWith(u"The certificate of 127.0.0.1 is not trusted: "_s))
+      << shown.toStdString();
+  EXPECT_TRUE(shown.contains(u"self-signed"_s)) << shown.toStdString();
+  EXPECT_TRUE(shown.endsWith(u"(subject: 127.0.0.1)."_s)) << shown.toStdString();
 }
 
 TEST_F(SyncSettingsTest, OkWritesTheSettingsAndPutsThePasswordInTheKeyringOnly) {
