@@ -86,6 +86,32 @@ TEST_F(SyncWindowTest, ASyncAddsTheServersContactsToTheListAndShowsTheReport) {
                                 u"Writing the book"_s}));
 }
 
+// The progress dialog as the program runs it, in an event loop of its own,
+// which only the sync's end closes.
+TEST_F(SyncWindowTest, TheProgressDialogRunsModallyUntilTheSyncEnds) {
+  WriteSyncSettings();
+  StorePassword();
+  for (int i = 0; i < 300; ++i)
+    PutCard(u"c%1.vcf"_s.arg(i),
+            Card(u"c%1"_s.arg(i), u"Card %1"_s.arg(i, 3, 10, QLatin1Char('0'))));
+  bool wasModal = false;
+  modal.onExec = [this, &wasModal](QDialog& dialog) {
+    if (qobject_cast<SyncProgressDialog*>(&dialog)) {
+      const int result = dialog.exec();
+      wasModal = true;
+      return result;
+    }
+    return Work(dialog);
+  };
+  StartShown({{"Bob", "1"}});
+  Synchronise();
+  EXPECT_TRUE(wasModal);
+  EXPECT_TRUE(boxes.shown.empty()) << boxes.shown.front().text.toStdString();
+  ASSERT_EQ(reports.size(), 1);
+  EXPECT_EQ(Form().ListBox1->Count(), 301);
+  EXPECT_EQ(CardFiles().size(), 301);
+}
+
 TEST_F(SyncWindowTest, AnEditInTheEditorReachesTheServerAtTheNextSync) {
   WriteSyncSettings();
   StorePassword();

@@ -185,7 +185,8 @@ TEST_F(SyncSettingsTest, OkRefusesAnAddressItCannotUseAndWritesNothing) {
   EXPECT_TRUE(doubles.secrets.stored.empty());
 }
 
-TEST_F(SyncSettingsTest, TheFieldsAreNamedByTheirLabelsInTheChosenLanguage) {
+TEST_F(SyncSettingsTest,
+       AFixedWindowOfTheMainWindowsWithItsFieldsNamedByTheirLabelsInTheChosenLanguage) {
   struct Case {
     const char* setting;
     QString title, url, user, password;
@@ -203,6 +204,10 @@ TEST_F(SyncSettingsTest, TheFieldsAreNamedByTheirLabelsInTheChosenLanguage) {
     WriteSettings(QByteArray("[Preferences]\r\nLanguage=") + c.setting + "\r\n");
     StartShown();
     OpenSettings([&](SyncSettingsDialog& dialog) {
+      // A small window of its own, fixed, owned by the main window.
+      EXPECT_EQ(dialog.parentWidget(), &Form());
+      EXPECT_TRUE(dialog.isWindow());
+      EXPECT_EQ(dialog.minimumSize(), dialog.maximumSize());
       EXPECT_EQ(dialog.windowTitle(), c.title);
       const auto name = [](QWidget* field) {
         return QAccessible::queryAccessibleInterface(field)->text(QAccessible::Name);
