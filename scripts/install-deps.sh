@@ -26,6 +26,10 @@ packages=(
   desktop-file-utils       # desktop-file-validate, and the menu's cache of entries
   radicale  # a real CardDAV server on a loopback port, for the synchronisation's tests and bench
   openssl   # a test certificate authority and the server's certificate for the HTTPS cases
+  qtkeychain-qt6-dev libsecret-1-0  # the sync's password in the desktop's Secret Service
+                                    # (QtKeychain loads libsecret when it runs)
+  dbus gnome-keyring libsecret-tools  # the keyring tests: a private session bus, a keyring of
+                                      # their own, secret-tool to read it back
 )
 if [ "${1:-}" = "--fuzz" ]; then
   packages+=(clang libclang-rt-14-dev)  # the fuzz targets: libFuzzer, ASan, UBSan

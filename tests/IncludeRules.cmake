@@ -28,8 +28,10 @@ set(allowed_birthdays/TForm3 "birthdays;${below_windows}")
 set(allowed_search "search;${below_logic}")
 set(allowed_output "output;${below_logic}")
 set(allowed_telephony "telephony;${below_windows}")
+# The sync from the window: the CardDAV client below, the dialogs above it.
+set(allowed_syncwindow "syncwindow;sync;exchange;${below_windows}")
 set(allowed_mainwindow
-    "mainwindow;dialogs;settings/dialog;birthdays;search;output;telephony;exchange;${below_windows}")
+    "mainwindow;dialogs;settings/dialog;birthdays;search;output;telephony;exchange;syncwindow;sync;${below_windows}")
 set(allowed_mainwindow/main "mainwindow/main;sync;${allowed_mainwindow}")
 
 get_filename_component(SRC "${SRC}" ABSOLUTE)

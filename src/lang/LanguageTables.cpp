@@ -201,6 +201,91 @@ std::span<const CaptionRow> ExchangeCaptions() {
   return kRows;
 }
 
+std::span<const CaptionRow> SyncCaptions() {
+  static const CaptionRow kRows[] = {
+      // The menu's accelerators stay apart from the other items' in each
+      // language.
+      {"PopSync1",
+       "&Sincronizar",
+       {"&Sincronizar", "S&ynchronise", "Si&ncronizar", "S&ynchroniser"}},
+      {"PopSyncSettings1",
+       "&Definições de sincronização...",
+       {"&Definições de sincronização...", "Sync se&ttings...", "A&justes de sincronización...",
+        "Ré&glages de synchronisation..."}},
+      {"FormSync",
+       "Sync settings",
+       {"Definições de sincronização", "Sync settings", "Ajustes de sincronización",
+        "Réglages de synchronisation"}},
+      {"LabelUrl",
+       "&Server address",
+       {"Endereço do &servidor", "&Server address", "Dirección del &servidor",
+        "Adresse du &serveur"}},
+      {"LabelUser",
+       "&User name",
+       {"Nome de &utilizador", "&User name", "Nombre de &usuario", "Nom d'&utilisateur"}},
+      {"LabelPassword",
+       "&Password",
+       {"&Palavra-passe", "&Password", "&Contraseña", "&Mot de passe"}},
+      {"ButtonTest", "&Test", {"&Testar", "&Test", "&Probar", "&Tester"}},
+      {"ButtonOk", "OK", {"OK", "OK", "Aceptar", "OK"}},
+      {"ButtonCancel", "Cancel", {"Cancelar", "Cancel", "Cancelar", "Annuler"}},
+      {"SyncNoAddress",
+       "Give the server's address and the user name.",
+       {"Indique o endereço do servidor e o nome de utilizador.",
+        "Give the server's address and the user name.",
+        "Indique la dirección del servidor y el nombre de usuario.",
+        "Indiquez l'adresse du serveur et le nom d'utilisateur."}},
+      {"SyncFound",
+       "Address book found: %1",
+       {"Livro de endereços encontrado: %1", "Address book found: %1",
+        "Libreta de direcciones encontrada: %1", "Carnet d'adresses trouvé : %1"}},
+      {"SyncNoKeyring",
+       "No keyring answers (%1): the password was not stored, and each sync asks for it.",
+       {"Nenhum porta-chaves responde (%1): a palavra-passe não foi guardada, e cada "
+        "sincronização pede-a.",
+        "No keyring answers (%1): the password was not stored, and each sync asks for it.",
+        "Ningún llavero responde (%1): la contraseña no se guardó, y cada "
+        "sincronización la pide.",
+        "Aucun trousseau ne répond (%1) : le mot de passe n'a pas été "
+        "enregistré, et chaque synchronisation le demande."}},
+      {"SyncAskPassword",
+       "Password of %1 on %2:",
+       {"Palavra-passe de %1 em %2:", "Password of %1 on %2:", "Contraseña de %1 en %2:",
+        "Mot de passe de %1 sur %2 :"}},
+      {"SyncTitle", "Synchronise", {"Sincronizar", "Synchronise", "Sincronizar", "Synchroniser"}},
+      {"SyncReading",
+       "Reading the server's changes",
+       {"A ler as alterações do servidor", "Reading the server's changes",
+        "Leyendo los cambios del servidor", "Lecture des modifications du serveur"}},
+      {"SyncSending",
+       "Sending %1 of %2",
+       {"A enviar %1 de %2", "Sending %1 of %2", "Enviando %1 de %2", "Envoi de %1 sur %2"}},
+      {"SyncWritingBook",
+       "Writing the book",
+       {"A escrever o livro", "Writing the book", "Escribiendo la libreta", "Écriture du carnet"}},
+      {"SyncCancelling",
+       "Stopping before the next write",
+       {"A parar antes da próxima escrita", "Stopping before the next write",
+        "Parando antes de la próxima escritura",
+        "Arrêt avant la prochaine "
+        "écriture"}},
+      {"SyncCancelled",
+       "The sync was cancelled; the next one completes it.",
+       {"A sincronização foi cancelada; a próxima completa-a.",
+        "The sync was cancelled; the next one completes it.",
+        "La sincronización se canceló; la próxima la completa.",
+        "La synchronisation a été annulée ; la prochaine la termine."}},
+      {"SyncInStep",
+       "Already in step.",
+       {"Já em sintonia.", "Already in step.", "Ya está al día.", "Déjà à jour."}},
+      {"SyncSummary",
+       "Synchronised with %1.",
+       {"Sincronizado com %1.", "Synchronised with %1.", "Sincronizado con %1.",
+        "Synchronisé avec %1."}},
+  };
+  return kRows;
+}
+
 std::span<const CaptionRow> EditorQuestions() {
   static const CaptionRow kRows[] = {
       {"AskDiscard",

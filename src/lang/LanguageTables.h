@@ -48,6 +48,13 @@ std::span<const CaptionRow> MainWindowCaptions();
 std::span<const CaptionRow> PreferencesCaptions();
 // The main window's import and export menu items.
 std::span<const CaptionRow> ExchangeCaptions();
+// The synchronisation's texts: the main window's two menu items, the sync
+// settings dialog (the row "FormSync" is its window caption), the progress
+// dialog and the messages of a sync run from the window. In "SyncSending" %1
+// and %2 are the writes made and to make; in "SyncFound" %1 is the address
+// book's URL; in "SyncNoKeyring" %1 is the keyring's reason; in "SyncAskPassword"
+// %1 is the user and %2 the server.
+std::span<const CaptionRow> SyncCaptions();
 // The editor's questions before typing is thrown away or changed, one row per
 // question under the name the window asks it by; the design text is the
 // English one. In "AskUnstorable" %1 stands for the characters named.

@@ -59,6 +59,7 @@ TForm1::TForm1(Platform& platform, QWidget* parent)
   ConnectCommands();
   ConnectOutput();
   ConnectExchange();
+  ConnectSync();
   ConnectKeys();
 
   // Only one copy runs, so a temporary settings file is a killed run's.
@@ -162,6 +163,7 @@ void TForm1::Main_Language() {
   if (const auto language = LanguageFromSetting(Settings::ReadText(ini, Settings::Language))) {
     ApplyCaptions(*this, MainWindowCaptions(), *language);
     ApplyCaptions(*this, ExchangeCaptions(), *language);
+    ApplyCaptions(*this, SyncCaptions(), *language);
     MessageTable = MessagesFor(*language);
     language_ = language;
   }

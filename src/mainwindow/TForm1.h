@@ -113,6 +113,10 @@ class TForm1 : public QWidget {
   void PopImport1Click();
   void PopExport1Click();
 
+  // The book kept in step with a CardDAV address book.
+  void PopSync1Click();
+  void PopSyncSettings1Click();
+
   TContactFile& ContactFile() { return book_->File(); }
   const QString& ProgramDir() const { return programDir_; }
   const DatePattern& BirthdayPattern() const { return datePattern_; }
@@ -148,6 +152,10 @@ class TForm1 : public QWidget {
   void ConnectCommands();
   void ConnectOutput();
   void ConnectExchange();
+  void ConnectSync();
+  // The sync's password from the keyring, or asked of the user; none when
+  // the user cancels.
+  std::optional<QString> SyncPassword(const struct SyncSettings& where);
   void ConnectKeys();
   struct ExchangeSettings CurrentExchangeSettings() const;
   // What an import or an export did, in the window's language.

@@ -124,6 +124,8 @@ void TForm1::BuildMenus() {
   separator(PopupMenu1, "PopSep2");
   item(PopupMenu1, "PopImport1", "&Importar...");
   item(PopupMenu1, "PopExport1", "&Exportar...");
+  item(PopupMenu1, "PopSync1", "&Sincronizar");
+  item(PopupMenu1, "PopSyncSettings1", "&Definições de sincronização...");
 
   PopupMenu2 = new QMenu(this);
   PopupMenu2->setObjectName(QStringLiteral("PopupMenu2"));

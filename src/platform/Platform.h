@@ -11,6 +11,7 @@ class FileOps;
 class MessageBoxes;
 class ModalRunner;
 class Printer;
+class SecretStore;
 class SerialPort;
 class ShellOpen;
 
@@ -28,6 +29,7 @@ struct Platform {
   Clipboard& clipboard;
   FileDialogs& fileDialogs;
   FileOps& files;
+  SecretStore& secrets;
   const Clock& clock;
   LocaleInfo locale;
   QString executablePath;

@@ -71,8 +71,13 @@ DavReply DavClient::SendOnce(const QByteArray& verb, const QUrl& url, const QByt
   data.open(QIODevice::ReadOnly);
   QNetworkReply* reply = manager_.sendCustomRequest(request, verb, &data);
   QStringList tlsErrors;
+  QString subject;
   QObject::connect(reply, &QNetworkReply::sslErrors, [&](const QList<QSslError>& errors) {
-    for (const QSslError& error : errors) tlsErrors << error.errorString();
+    for (const QSslError& error : errors) {
+      tlsErrors << error.errorString();
+      if (subject.isEmpty() && !error.certificate().isNull())
+        subject = error.certificate().subjectDisplayName();
+    }
   });
   QEventLoop loop;
   QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
@@ -82,8 +87,8 @@ DavReply DavClient::SendOnce(const QByteArray& verb, const QUrl& url, const QByt
   answer.url = url;
   answer.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
   if (!tlsErrors.isEmpty())
-    throw SyncFailure{QStringLiteral("The certificate of %1 is not trusted: %2.")
-                          .arg(url.host(), tlsErrors.join(QStringLiteral("; ")))};
+    throw SyncFailure{QStringLiteral("The certificate of %1 is not trusted: %2 (subject: %3).")
+                          .arg(url.host(), tlsErrors.join(QStringLiteral("; ")), subject)};
   if (answer.status == 0)
     throw SyncFailure{
         QStringLiteral("No answer from %1: %2.").arg(url.host(), reply->errorString())};

@@ -19,16 +19,19 @@ bool IsLoopback(const QString& host) {
 SyncSettings ReadSyncSettings(const QString& programDir) {
   const TIniFile ini(Settings::FileName(programDir));
   const QString section = QLatin1String(kSyncSection);
-  SyncSettings settings;
   const QString url = ini.ReadString(section, QStringLiteral("Url"), {});
-  settings.user = ini.ReadString(section, QStringLiteral("User"), {});
-  settings.caFile = ini.ReadString(section, QStringLiteral("CaFile"), {});
-  settings.book = ini.ReadString(section, QStringLiteral("Book"), {});
-  if (url.isEmpty() || settings.user.isEmpty())
+  const QString user = ini.ReadString(section, QStringLiteral("User"), {});
+  if (url.isEmpty() || user.isEmpty())
     throw SyncFailure{QStringLiteral("No address book to sync with: set Url and User in the "
                                      "[Sync] section of %1.")
                           .arg(ini.FileName())};
-  settings.url = QUrl(url, QUrl::StrictMode);
+  return SyncSettingsOf(url, user, ini.ReadString(section, QStringLiteral("CaFile"), {}),
+                        ini.ReadString(section, QStringLiteral("Book"), {}));
+}
+
+SyncSettings SyncSettingsOf(const QString& url, const QString& user, const QString& caFile,
+                            const QString& book) {
+  SyncSettings settings{QUrl(url, QUrl::StrictMode), user, caFile, book};
   const QString scheme = settings.url.scheme().toLower();
   if (!settings.url.isValid() || settings.url.host().isEmpty() ||
       (scheme != QLatin1String("https") && scheme != QLatin1String("http")))

@@ -21,9 +21,12 @@ struct SyncSettings {
 // http to a loopback address; otherwise, or when Url or User is missing,
 // throws SyncFailure.
 SyncSettings ReadSyncSettings(const QString& programDir);
+// The same checks on values given, as the settings dialog has them.
+SyncSettings SyncSettingsOf(const QString& url, const QString& user, const QString& caFile = {},
+                            const QString& book = {});
 
-// Where the sync's password comes from. The desktop's keyring will be one
-// such source; until then the environment is the only one.
+// Where the sync's password comes from: the desktop's keyring, the
+// environment, or the user asked at each sync.
 class SyncSecrets {
  public:
   virtual ~SyncSecrets() = default;

@@ -1,6 +1,7 @@
 #include "sync/Synchronizer.h"
 
 #include <QStringList>
+#include <algorithm>
 #include <map>
 #include <optional>
 #include <unordered_map>
@@ -240,8 +241,13 @@ struct Run {
   Run(CardServer& s, const ExchangeSettings& e, const SyncOptions& o)
       : server(s), settings(e), options(o) {}
 
-  void BeforeServerWrite() const {
+  void BeforeServerWrite() {
+    Report({SyncProgress::Step::Sending, std::min(sent, toSend), toSend});
+    ++sent;
     if (options.beforeServerWrite) options.beforeServerWrite();
+  }
+  void Report(const SyncProgress& progress) const {
+    if (options.progress) options.progress(progress);
   }
 
   CardServer& server;
@@ -252,6 +258,8 @@ struct Run {
   std::vector<Decision> decisions;
   Changes inBook, onServer;
   int serverWrites = 0;  // those the server took
+  int toSend = 0;        // the writes decided, for the progress
+  int sent = 0;          // those tried so far
   QStringList notes;
   std::vector<ContactNotes> cuts;
   std::vector<std::pair<QString, QString>> refused;  // name, status line
@@ -436,6 +444,13 @@ bool WriteServer(Run& run, std::size_t i) {
   }
 }
 
+int WritesToSend(const std::vector<Decision>& decisions) {
+  int writes = 0;
+  for (const Decision& d : decisions)
+    writes += (d.server != Decision::Server::Keep) + d.copy.has_value();
+  return writes;
+}
+
 bool WriteCopy(Run& run, Decision& d) {
   if (!d.copy) return true;
   run.BeforeServerWrite();
@@ -497,10 +512,12 @@ SyncResult Synchronize(const QString& programDir, SyncSecrets& secrets,
     const SyncSettings where = ReadSyncSettings(programDir);
     const std::optional<QString> password = secrets.Password(where);
     if (!password)
-      throw SyncFailure{QStringLiteral("No password for %1: set %2.")
-                            .arg(where.user, QLatin1String(kSyncPasswordVariable))};
+      throw SyncFailure{
+          QStringLiteral("No password for %1: none in the keyring, and %2 is not set.")
+              .arg(where.user, QLatin1String(kSyncPasswordVariable))};
     DavClient client(where.user, *password, where.caFile);
     CardServer server(client, DiscoverAddressBook(client, where));
+    if (options.progress) options.progress({SyncProgress::Step::Reading, 0, 0});
     const QString statePath = programDir + QLatin1String(kSyncStateFileName);
     SyncState state = ReadSyncState(statePath);
     // A state of another book starts again from the beginning.
@@ -523,6 +540,7 @@ SyncResult Synchronize(const QString& programDir, SyncSecrets& secrets,
     for (const Item& item : run.items) run.decisions.push_back(run.sync.Decide(item));
     Guard(run, book.size(), serverCount, serverCount == 0 && !state.cards.empty(), options);
 
+    run.toSend = WritesToSend(run.decisions);
     // The server first: what reached it and not the book is recognised by
     // its content next time.
     const std::vector<bool> written = WriteServerSide(run);
@@ -579,6 +597,7 @@ SyncResult Synchronize(const QString& programDir, SyncSecrets& secrets,
       if (d.state) next.cards.push_back(*d.state);
     }
 
+    run.Report({SyncProgress::Step::WritingBook, run.sent, run.toSend});
     if (run.inBook.Any()) {
       std::vector<TContactRecord> records;
       for (const std::optional<TContactRecord>& record : kept)
@@ -605,6 +624,7 @@ SyncResult Synchronize(const QString& programDir, SyncSecrets& secrets,
     }
     const bool noted = !run.notes.isEmpty() || !run.refused.empty() || !run.cuts.empty();
     result.status = noted ? ExchangeStatus::DoneWithNotes : ExchangeStatus::Done;
+    result.inStep = !noted && !run.inBook.Any() && !run.onServer.Any();
     result.report = lines.join(QLatin1Char('\n')) + QLatin1Char('\n');
   } catch (const SyncFailure& failure) {
     result.status = ExchangeStatus::Failed;

@@ -9,17 +9,30 @@
 
 class FileOps;
 
+// Where a sync stands, for a window that shows it.
+struct SyncProgress {
+  enum class Step { Reading, Sending, WritingBook } step = Step::Reading;
+  int done = 0;   // Sending: the server's writes made before this one
+  int total = 0;  // Sending: the server's writes this sync makes
+};
+
 struct SyncOptions {
   // Goes ahead with a sync that would delete more than half of a side.
   bool allowMassDelete = false;
   // Called before each request that writes to the server: the moment when
   // another client may change a card between our read and our write.
   std::function<void()> beforeServerWrite = {};
+  // Called as the sync reaches each step, and before each write to the
+  // server. A SyncFailure thrown from it stops the sync there, before the
+  // next write, as a lost network would: the next sync completes the work.
+  std::function<void(const SyncProgress&)> progress = {};
 };
 
 struct SyncResult {
   ExchangeStatus status = ExchangeStatus::Done;  // 0 in step, 1 with notes, 2 nothing written
   QString report;
+  // Nothing changed on either side, and nothing to note.
+  bool inStep = false;
 };
 
 // One two-way sync of the book in `programDir` with the address book of its

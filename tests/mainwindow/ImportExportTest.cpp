@@ -24,7 +24,7 @@ class ImportExportTest : public MainWindowTest {
   QStringList reports;
 };
 
-TEST_F(ImportExportTest, TheMenuEndsWithImportAndExportInTheActiveLanguage) {
+TEST_F(ImportExportTest, TheMenuEndsWithImportAndExportThenTheSyncInTheActiveLanguage) {
   struct Case {
     const char* language;
     const char* import;
@@ -40,11 +40,12 @@ TEST_F(ImportExportTest, TheMenuEndsWithImportAndExportInTheActiveLanguage) {
     windows.reset();
     WriteSettings(QByteArray("[Preferences]\r\nLanguage=") + c.language + "\r\n");
     TForm1& form = Start();
+    // The last group: Import, Export, then the two sync items.
     const QList<QAction*> items = form.PopupMenu1->actions();
-    ASSERT_GE(items.size(), 3);
-    EXPECT_TRUE(items[items.size() - 3]->isSeparator());
-    EXPECT_EQ(items[items.size() - 2]->text(), QString::fromLatin1(c.import));
-    EXPECT_EQ(items.back()->text(), QString::fromLatin1(c.export_));
+    ASSERT_GE(items.size(), 5);
+    EXPECT_TRUE(items[items.size() - 5]->isSeparator());
+    EXPECT_EQ(items[items.size() - 4]->text(), QString::fromLatin1(c.import));
+    EXPECT_EQ(items[items.size() - 3]->text(), QString::fromLatin1(c.export_));
   }
 }
 

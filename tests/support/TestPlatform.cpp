@@ -22,6 +22,7 @@ Platform TestPlatform::MakePlatform() {
                   .clipboard = clipboard,
                   .fileDialogs = fileDialogs,
                   .files = *files,
+                  .secrets = realSecrets ? *realSecrets : secrets,
                   .clock = clock,
                   .locale = locale,
                   .executablePath = executablePath};

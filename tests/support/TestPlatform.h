@@ -8,6 +8,7 @@
 #include "platform/core/LocaleInfo.h"
 #include "support/FailingFileOps.h"
 #include "support/FixedClock.h"
+#include "support/MemorySecrets.h"
 #include "support/RecordingClipboard.h"
 #include "support/RecordingPrinter.h"
 #include "support/RecordingSerialPort.h"
@@ -22,9 +23,10 @@ LocaleInfo EnglishLocale();
 
 // Every seam of the windows as a double: boxes answered from a script,
 // dialogs worked by a callback, links recorded instead of opened, a modem that records what it is
-// sent, the system's own file calls (or, when a test asks, calls that fail on cue), a fixed day, a
-// locale given as data, and an executable named Kadrel in a program folder. Set them, then take the
-// Platform: it refers to these doubles, which must outlive the windows built on it.
+// sent, the system's own file calls (or, when a test asks, calls that fail on cue), a keyring in
+// memory, a fixed day, a locale given as data, and an executable named Kadrel in a program folder.
+// Set them, then take the Platform: it refers to these doubles, which must outlive the windows
+// built on it.
 class TestPlatform {
  public:
   // programDir with a trailing separator.
@@ -50,6 +52,9 @@ class TestPlatform {
   RecordingClipboard clipboard;
   ScriptedFileDialogs fileDialogs;
   FileOps* files = &SystemFileOps();
+  MemorySecrets secrets;
+  // When set, the windows keep the password there instead of in memory.
+  SecretStore* realSecrets = nullptr;
   FixedClock clock{QDate(2026, 12, 24)};
   LocaleInfo locale = EnglishLocale();
   QString executablePath;

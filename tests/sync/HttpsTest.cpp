@@ -59,6 +59,9 @@ TEST_F(HttpsSync, ACertificateTheSystemDoesNotTrustStopsTheSyncWithTheServerAndT
   EXPECT_EQ(result.status, ExchangeStatus::Failed);
   EXPECT_TRUE(result.report.contains(QStringLiteral("The certificate of 127.0.0.1 is not trusted")))
       << result.report.toStdString();
+  // Which certificate it was, as the server showed it.
+  EXPECT_TRUE(result.report.contains(QStringLiteral("(subject: 127.0.0.1)")))
+      << result.report.toStdString();
   EXPECT_TRUE(CardFiles().isEmpty());
   EXPECT_TRUE(StateBytes().isEmpty());
   EXPECT_EQ(BookNames(), std::vector<std::string>{"Ann"});

@@ -10,9 +10,11 @@
 #include <optional>
 
 #include "exchange/Exchange.h"
+#include "platform/SecretStore.h"
 #include "platform/core/ProgramPaths.h"
 #include "platform/core/SingleInstance.h"
 #include "sync/Synchronizer.h"
+#include "syncwindow/SyncPassword.h"
 #include "widgets/ProgramIcon.h"
 
 namespace {
@@ -34,10 +36,11 @@ const char kHelp[] =
     "  --import FILE            add the contacts of a vCard (2.1, 3.0, 4.0) or CSV\n"
     "                           file; refused while Kadrel's window is open\n"
     "  --sync                   sync the book both ways with the CardDAV address book\n"
-    "                           of the [Sync] section of Kadrel.INI (password in\n"
-    "                           KADREL_SYNC_PASSWORD); refused while Kadrel's window\n"
-    "                           is open. --sync --allow-mass-delete lets it delete\n"
-    "                           more than half of either side\n"
+    "                           of the [Sync] section of Kadrel.INI (password from\n"
+    "                           KADREL_SYNC_PASSWORD, else from the desktop's\n"
+    "                           keyring); refused while Kadrel's window is open.\n"
+    "                           --sync --allow-mass-delete lets it delete more than\n"
+    "                           half of either side\n"
     "  --write-icons FOLDER     write the program's icon as FOLDER/<size>x<size>/apps/\n"
     "                           kadrel.png, for a desktop's icon theme\n"
     "  --help                   show this text\n"
@@ -140,7 +143,8 @@ int Sync(const Request& request) {
   // book.
   SingleInstance book(QLatin1String(kBookLockName), bookDir);
   if (!HoldsTheBook(alone, book, "sync again", "synced")) return kFailed;
-  EnvironmentSecrets secrets;
+  KeychainStore keyring{QLatin1String(kSyncSecretService)};
+  KeyringSecrets secrets(keyring);
   const SyncResult result =
       Synchronize(bookDir, secrets, SystemExchangeSettings(),
                   {.allowMassDelete = request.argument == "--allow-mass-delete"}, SystemFileOps());

@@ -10,11 +10,13 @@
 #include "platform/MessageBoxes.h"
 #include "platform/ModalRunner.h"
 #include "platform/Printer.h"
+#include "platform/SecretStore.h"
 #include "platform/ShellOpen.h"
 #include "platform/core/FileOps.h"
 #include "platform/core/ProgramPaths.h"
 #include "platform/core/SerialPort.h"
 #include "platform/core/SingleInstance.h"
+#include "syncwindow/SyncPassword.h"
 #include "widgets/Layout.h"
 #include "widgets/ProgramIcon.h"
 
@@ -57,6 +59,7 @@ int main(int argc, char** argv) {
   QtClipboard clipboard;
   QtFileDialogs fileDialogs;
   SystemClock clock;
+  KeychainStore secrets{QLatin1String(kSyncSecretService)};
   Platform platform{.messages = messages,
                     .modal = modal,
                     .shell = shell,
@@ -65,6 +68,7 @@ int main(int argc, char** argv) {
                     .clipboard = clipboard,
                     .fileDialogs = fileDialogs,
                     .files = SystemFileOps(),
+                    .secrets = secrets,
                     .clock = clock,
                     .locale = LocaleInfo::FromSystem(),
                     .executablePath = QCoreApplication::applicationFilePath()};
