@@ -407,4 +407,35 @@ TEST(ImportWindows, AFileIsReadAWindowAtATime) {
   }
 }
 
+// The cards are counted before any is read, a part of the text at a time,
+// each "VCARD" value however it is folded: one whose folds run on past the
+// part it starts in counts as any other.
+TEST(ImportWindows, TheCardsAreCountedAcrossThePartsOfTheCount) {
+  const std::string mark = "A:VCARD\n";
+  std::string folded = "B:";
+  for (int i = 0; i < 2000; ++i) folded += "\r\n ";
+  folded += "VCARD\n";
+  for (const std::size_t marks : {2 * kMaxImportContacts, 2 * kMaxImportContacts + 1}) {
+    // Past the count, the reading stops at once, at a line too long.
+    std::string text = "BEGIN:VCARD\nNOTE:" + std::string(std::size_t{1} << 20, 'x') + "\n";
+    std::size_t counted = 1;
+    // The folded one starts just before a part of the count ends, at 8 MiB.
+    while (text.size() + mark.size() < (std::size_t{8} << 20) - 16) {
+      text += mark;
+      ++counted;
+    }
+    text += folded;
+    ++counted;
+    text.reserve(text.size() + (marks - counted) * mark.size());
+    for (; counted < marks; ++counted) text += mark;
+    for (const std::size_t window : {kImportWindowBytes, std::size_t{1} << 20}) {
+      SCOPED_TRACE(testing::Message() << marks << " marks, " << window << "-byte windows");
+      const std::string error = ReadImport(text, DayFirst(), 0, window).error;
+      const bool refused =
+          error == "it holds more than 1000000 cards, far more than any address book";
+      EXPECT_EQ(refused, marks > 2 * kMaxImportContacts) << error;
+    }
+  }
+}
+
 }  // namespace
