@@ -408,12 +408,6 @@ bool IsBlankRow(const std::vector<std::string_view>& fields) {
   return fields.size() == 1 && fields[0].empty();
 }
 
-// What the header row says about the rows after it.
-struct CsvLayout {
-  char delimiter = ',';
-  CsvColumns columns;
-};
-
 std::string RefusalText(CsvRowReader::Refusal refusal) {
   if (refusal == CsvRowReader::kLongQuote)
     return std::string("holds a quoted value that runs on for more than ") + kMaxRowText +
@@ -462,9 +456,9 @@ std::size_t CountQuotes(std::string_view text) {
 // line end that an even number of quotes comes before, as one that ends a
 // row does in RFC 4180 text. Counting the quotes is the only pass over the
 // whole text, and it too goes side by side.
-std::vector<std::size_t> GuessRowStarts(std::string_view text, std::size_t begin,
+std::vector<std::size_t> GuessRowStarts(std::string_view text, std::size_t begin, std::size_t end,
                                         std::size_t parts) {
-  const std::size_t size = text.size() - begin;
+  const std::size_t size = end - begin;
   const auto nominal = [&](std::size_t k) { return begin + size * k / parts; };
   std::vector<std::size_t> quotes(parts);
   SplitAcrossThreads(parts, [&](std::size_t k) {
@@ -486,7 +480,7 @@ std::vector<std::size_t> GuessRowStarts(std::string_view text, std::size_t begin
         at += 2;
       }
     }
-    if (at + 1 < text.size() && at + 1 > starts.back()) starts.push_back(at + 1);
+    if (at + 1 < end && at + 1 > starts.back()) starts.push_back(at + 1);
   }
   return starts;
 }
@@ -521,27 +515,9 @@ std::string NotAHeaderRow(std::string_view text, const std::vector<std::string_v
       .toStdString();
 }
 
-// The notes on columns that go nowhere, added up over the parts and given
-// their names, in the first part.
-void SumUnplaced(std::vector<ForeignPart>& parts, const CsvColumns& columns) {
-  std::vector<FileNote> sum = std::move(parts.front().fileNotes);
-  for (std::size_t k = 1; k < parts.size(); ++k) {
-    for (std::size_t i = 0; i < sum.size() && i < parts[k].fileNotes.size(); ++i)
-      sum[i].count += parts[k].fileNotes[i].count;
-    parts[k].fileNotes.clear();
-  }
-  for (std::size_t i = 0; i < columns.unplaced.size() && i < sum.size(); ++i)
-    sum[i].name = columns.unplaced[i].name;
-  std::erase_if(sum, [](const FileNote& note) { return note.count == 0; });
-  parts.front().fileNotes = std::move(sum);
-}
-
 }  // namespace
 
-std::vector<ForeignPart> ReadCsvParts(std::string_view utf8, std::string& error, std::size_t parts,
-                                      const PartFinisher& finish) {
-  constexpr std::size_t kPartBytes = 1 << 18;
-  CsvLayout layout;
+bool ReadCsvLayout(std::string_view utf8, CsvLayout& layout, std::string& error) {
   layout.delimiter = Delimiter(utf8);
   KeptValues headerKept;
   CsvRowReader header(utf8, headerKept, layout.delimiter);
@@ -552,25 +528,72 @@ std::vector<ForeignPart> ReadCsvParts(std::string_view utf8, std::string& error,
     if (header.Refused() != CsvRowReader::kNone)
       error =
           std::string("its first line is longer than ") + kMaxRowText + ", which no header row is";
-    return {};
+    return false;
   }
   layout.columns = ReadCsvHeader(fields);
   if (!layout.columns.HasName()) {
     error = NotAHeaderRow(utf8, fields);
-    return {};
+    return false;
   }
-  const std::size_t begin = header.Position();
-  if (parts == 0) parts = PiecesFor(utf8.size() - begin, kPartBytes);
+  layout.begin = header.Position();
+  layout.beginLine = header.Line();
+  return true;
+}
+
+std::vector<ForeignPart> ReadCsvWindow(std::string_view window, const CsvLayout& layout,
+                                       std::size_t from, std::size_t end, int firstLine, int before,
+                                       std::string& error, std::size_t parts,
+                                       const PartFinisher& finish) {
+  constexpr std::size_t kPartBytes = 1 << 18;
+  if (parts == 0) parts = PiecesFor(end - from, kPartBytes);
   std::vector<ForeignPart> read = ReadInParts(
-      GuessRowStarts(utf8, begin, parts), utf8.size(), header.Line(),
-      [&](std::size_t from, std::size_t stopAt) { return ReadRows(utf8, layout, from, stopAt); },
-      finish);
+      GuessRowStarts(window, from, end, parts), end, firstLine,
+      [&](std::size_t at, std::size_t stopAt) { return ReadRows(window, layout, at, stopAt); },
+      finish, before);
   for (const ForeignPart& part : read) {
     if (part.error.empty()) continue;
     error = "its row on line " + std::to_string(part.errorLine) + " " + part.error;
     return {};
   }
-  SumUnplaced(read, layout.columns);
+  return read;
+}
+
+bool CsvWindowHolds(std::string_view window, std::size_t stop) {
+  // A row's line end is told from the two bytes after a CR.
+  return stop + 3 < window.size();
+}
+
+void AddUnplaced(std::vector<FileNote>& sum, std::vector<ForeignPart>& parts) {
+  for (ForeignPart& part : parts) {
+    if (sum.empty()) {
+      sum = std::move(part.fileNotes);
+    } else {
+      for (std::size_t i = 0; i < sum.size() && i < part.fileNotes.size(); ++i)
+        sum[i].count += part.fileNotes[i].count;
+    }
+    part.fileNotes.clear();
+  }
+}
+
+std::vector<FileNote> NamedUnplaced(std::vector<FileNote> sum, const CsvLayout& layout) {
+  for (std::size_t i = 0; i < layout.columns.unplaced.size() && i < sum.size(); ++i)
+    sum[i].name = layout.columns.unplaced[i].name;
+  std::erase_if(sum, [](const FileNote& note) { return note.count == 0; });
+  return sum;
+}
+
+std::vector<ForeignPart> ReadCsvParts(std::string_view utf8, std::string& error, std::size_t parts,
+                                      const PartFinisher& finish) {
+  CsvLayout layout;
+  if (!ReadCsvLayout(utf8, layout, error)) return {};
+  std::vector<ForeignPart> read = ReadCsvWindow(utf8, layout, layout.begin, utf8.size(),
+                                                layout.beginLine, 0, error, parts, finish);
+  if (read.empty()) return read;
+  // The notes on columns that go nowhere, added up over the parts and given
+  // their names, in the first part.
+  std::vector<FileNote> sum;
+  AddUnplaced(sum, read);
+  read.front().fileNotes = NamedUnplaced(std::move(sum), layout);
   return read;
 }
 

@@ -7,13 +7,9 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <iterator>
 #include <new>
 
-#include "exchange/CsvReader.h"
-#include "exchange/ImportCheck.h"
-#include "exchange/Utf8Text.h"
-#include "exchange/VCardReader.h"
+#include "exchange/ImportReading.h"
 #include "platform/core/AppError.h"
 #include "platform/core/FileOps.h"
 #include "platform/core/LocaleInfo.h"
@@ -188,19 +184,47 @@ QByteArray ReadStream(FileOps& ops, int fd, const FilePath& path) {
   }
 }
 
-// In one loop: reading the file is a hundredth of what importing it costs,
-// too little for threads to gain anything worth having.
-QByteArray ReadRegular(FileOps& ops, int fd, qint64 size, const FilePath& path) {
-  QByteArray bytes(size, Qt::Uninitialized);
-  for (qint64 at = 0; at < size;) {
-    const ssize_t got = ops.pread(fd, bytes.data() + at, static_cast<std::size_t>(size - at),
-                                  static_cast<off_t>(at));
-    if (got < 0 && errno == EINTR) continue;
-    if (got < 0) RefuseImport(path, SystemText(errno));
-    if (got == 0) RefuseImport(path, QStringLiteral("the file changed while it was read"));
-    at += got;
+// A regular file, read where an import's window asks.
+class FileSource : public ImportSource {
+ public:
+  FileSource(FileOps& ops, int fd, std::size_t size, const FilePath& path)
+      : ops_(ops), fd_(fd), size_(size), path_(path) {}
+
+  std::size_t Size() const override { return size_; }
+
+  std::string_view Read(std::size_t at, std::size_t size, std::string& buffer) override {
+    size = at < size_ ? std::min(size, size_ - at) : 0;
+    if (buffer.size() < size) buffer.resize(size);
+    for (std::size_t done = 0; done < size;) {
+      const ssize_t got =
+          ops_.pread(fd_, buffer.data() + done, size - done, static_cast<off_t>(at + done));
+      if (got < 0 && errno == EINTR) continue;
+      if (got < 0) RefuseImport(path_, SystemText(errno));
+      if (got == 0) RefuseImport(path_, QStringLiteral("the file changed while it was read"));
+      done += static_cast<std::size_t>(got);
+    }
+    return {buffer.data(), size};
   }
-  return bytes;
+
+ private:
+  FileOps& ops_;
+  int fd_;
+  std::size_t size_;
+  const FilePath& path_;
+};
+
+// A file's text is UTF-8 without a byte order mark, or else taken for the
+// Windows-1252 of older programs.
+ImportedContacts ReadImportText(ImportSource& source, const ExchangeSettings& settings,
+                                std::size_t windowBytes, bool& wasWindows1252) {
+  std::string buffer;
+  ImportReading reading;
+  reading.begin = source.Read(0, 3, buffer) == "\xEF\xBB\xBF" ? 3 : 0;
+  reading.mayBeWindows1252 = true;
+  reading.windowBytes = windowBytes;
+  ImportedContacts read = ReadImportFrom(source, settings, reading);
+  wasWindows1252 = reading.readAsWindows1252;
+  return read;
 }
 
 // Only reading: the descriptor's close cannot lose anything.
@@ -216,16 +240,23 @@ class ReadDescriptor {
   int fd_;
 };
 
-QByteArray ReadFile(FileOps& ops, const FilePath& path) {
+ImportedContacts ReadImportFile(FileOps& ops, const FilePath& path,
+                                const ExchangeSettings& settings, std::size_t windowBytes,
+                                bool& wasWindows1252) {
   const int fd = ops.open(path.bytes.constData(), O_RDONLY | O_NOCTTY | O_CLOEXEC, 0);
   if (fd < 0) RefuseImport(path, SystemText(errno));
   const ReadDescriptor closing(ops, fd);
   struct stat status {};
   if (ops.fstat(fd, &status) < 0) RefuseImport(path, SystemText(errno));
   if (S_ISDIR(status.st_mode)) RefuseImport(path, SystemText(EISDIR));
-  if (!S_ISREG(status.st_mode)) return ReadStream(ops, fd, path);
+  if (!S_ISREG(status.st_mode)) {
+    const QByteArray bytes = ReadStream(ops, fd, path);
+    TextSource source(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+    return ReadImportText(source, settings, windowBytes, wasWindows1252);
+  }
   if (status.st_size > kMaxImportBytes) RefuseTooLarge(path);
-  return ReadRegular(ops, fd, status.st_size, path);
+  FileSource source(ops, fd, static_cast<std::size_t>(status.st_size), path);
+  return ReadImportText(source, settings, windowBytes, wasWindows1252);
 }
 
 ExchangeKind KindOf(ExportFormat format) {
@@ -245,65 +276,6 @@ void MarkRefused(ExchangeResult& result, const QString& why) {
   result.contacts.clear();
   result.fileNotes.clear();
   result.written = 0;
-}
-
-// The text of a file as UTF-8: without a byte order mark, and taken for
-// Windows-1252 when it is not UTF-8, then converted into `converted`.
-std::string_view AsUtf8(std::string_view bytes, std::string& converted, bool& wasWindows1252) {
-  if (bytes.starts_with("\xEF\xBB\xBF")) bytes.remove_prefix(3);
-  wasWindows1252 = !IsValidUtf8(bytes, 0);
-  if (!wasWindows1252) return bytes;
-  converted = Windows1252ToUtf8(bytes);
-  return converted;
-}
-
-// Past a fold (a line break, or several, and the blank or tab after it) at
-// `at`, or `at` itself.
-std::size_t PastFolds(std::string_view text, std::size_t at) {
-  for (;;) {
-    std::size_t next = at;
-    while (next < text.size() && (text[next] == '\r' || text[next] == '\n')) ++next;
-    if (next == at || next == text.size() || (text[next] != ' ' && text[next] != '\t')) return at;
-    at = next + 1;
-  }
-}
-
-// Whether "VCARD" in any case, folded anywhere, starts at `at`.
-bool VCardAt(std::string_view text, std::size_t at) {
-  for (const char letter : std::string_view("VCARD")) {
-    at = PastFolds(text, at);
-    if (at == text.size() ||
-        (static_cast<unsigned char>(text[at]) & ~0x20u) != static_cast<unsigned char>(letter))
-      return false;
-    ++at;
-  }
-  return true;
-}
-
-std::string TooMany(const char* what) {
-  return "it holds more than " + std::to_string(kMaxImportContacts) + " " + what +
-         ", far more than any address book";
-}
-
-// Each card begins with BEGIN:VCARD and ends with END:VCARD, so the values
-// "VCARD" count every card twice, however the file folds them, before a
-// single card is read and kept.
-std::string TooManyCards(std::string_view text) {
-  std::size_t marks = 0;
-  for (std::size_t at = text.find(':'); at != std::string_view::npos; at = text.find(':', at + 1))
-    if (VCardAt(text, at + 1)) ++marks;
-  return marks > 2 * kMaxImportContacts ? TooMany("cards") : std::string();
-}
-
-// Every row but the last ends in a line break (LF, CR LF, CR or CR CR LF), so
-// the line breaks bound the rows; a line break inside a quoted value only
-// counts one more.
-std::string TooManyRows(std::string_view text) {
-  std::size_t breaks = static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n'));
-  for (std::size_t at = text.find('\r'); at != std::string_view::npos; at = text.find('\r', at + 1))
-    if (at + 1 == text.size() || text[at + 1] != '\n') ++breaks;
-  // The header row and a last row without a line break.
-  return breaks > kMaxImportContacts + 1 ? TooMany("lines") : std::string();
 }
 
 // Whether `target` (its links followed) is `own`: the same file when both
@@ -402,18 +374,14 @@ ExchangeResult ExportBook(ExportFormat format, const FilePath& path, const QStri
 }
 
 ExchangeResult ImportBook(const FilePath& path, TContactFile& book,
-                          const ExchangeSettings& settings, FileOps& ops) {
+                          const ExchangeSettings& settings, FileOps& ops, std::size_t windowBytes) {
   ExchangeResult result;
   result.kind = ExchangeKind::Import;
   result.file = path.ForReport();
   result.book = book.FileName();
   try {
-    const QByteArray bytes = ReadFile(ops, path);
-    std::string converted;
-    ImportedContacts read = ReadImport(
-        AsUtf8(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())),
-               converted, result.readAsWindows1252),
-        settings);
+    ImportedContacts read =
+        ReadImportFile(ops, path, settings, windowBytes, result.readAsWindows1252);
     if (!read.error.empty()) {
       throw AppError(QStringLiteral("Cannot import %1: %2")
                          .arg(result.file, QString::fromStdString(read.error)));
@@ -454,24 +422,12 @@ ExchangeResult ImportBook(const FilePath& path, const QString& bookDir,
 }
 
 ImportedContacts ReadImport(std::string_view utf8, const ExchangeSettings& settings,
-                            std::size_t parts) {
-  // Each part is checked where it was read, while its contacts are at hand.
-  const auto check = [&settings](ForeignPart& part) { CheckPart(part, settings); };
-  ImportedContacts imported;
-  const bool vCard = LooksLikeVCard(utf8);
-  imported.error = vCard ? TooManyCards(utf8) : TooManyRows(utf8);
-  if (!imported.error.empty()) return imported;
-  std::vector<ForeignPart> read = vCard ? ReadVCardParts(utf8, imported.error, parts, check)
-                                        : ReadCsvParts(utf8, imported.error, parts, check);
-  for (ForeignPart& part : read) {
-    imported.total += static_cast<int>(part.count);
-    imported.records.push_back(std::move(part.records));
-    imported.notes.insert(imported.notes.end(), std::make_move_iterator(part.notes.begin()),
-                          std::make_move_iterator(part.notes.end()));
-    imported.fileNotes.insert(imported.fileNotes.end(), part.fileNotes.begin(),
-                              part.fileNotes.end());
-  }
-  return imported;
+                            std::size_t parts, std::size_t windowBytes) {
+  TextSource source(utf8);
+  ImportReading reading;
+  reading.parts = parts;
+  reading.windowBytes = windowBytes;
+  return ReadImportFrom(source, settings, reading);
 }
 
 ExchangeSettings ExchangeSettingsAt(const DatePattern& pattern, const Clock& clock) {

@@ -50,16 +50,24 @@ ExchangeResult ExportBook(ExportFormat format, const FilePath& path, TContactFil
 ExchangeResult ExportBook(ExportFormat format, const FilePath& path, const QString& bookDir,
                           const ExchangeSettings& settings, FileOps& ops = SystemFileOps());
 
+// What one window of an import's input holds: enough that the threads share
+// out its parts with little left over, little enough that a window and the
+// contacts read from it are a small share of a large book.
+inline constexpr std::size_t kImportWindowBytes = std::size_t{8} << 20;
+
 // Adds the contacts of a vCard or CSV file (told apart by their content) to
-// the book. The whole file is read and checked first; then the contacts that
-// pass go in at once through TContactFile::AppendAll, so the book gets all of
-// them or, when a step fails, none. A file past what any address book takes
-// (in bytes, or in contacts) is refused before it is read, and running out
-// of memory is an error like any other. A missing data file is started
-// first, as the program's start does. The data file is then a new one: a
-// window that holds `book` rewinds it and reloads its list.
+// the book. The whole file is read and checked first, a window of
+// `windowBytes` at a time, so that what the import holds beyond the records
+// it adds is a few windows' worth; then the contacts that pass go in at once
+// through TContactFile::AppendAll, so the book gets all of them or, when a
+// step fails, none. A file past what any address book takes (in bytes, or in
+// contacts) is refused before its contacts are read, and running out of
+// memory is an error like any other. A missing data file is started first, as
+// the program's start does. The data file is then a new one: a window that
+// holds `book` rewinds it and reloads its list.
 ExchangeResult ImportBook(const FilePath& path, TContactFile& book,
-                          const ExchangeSettings& settings, FileOps& ops = SystemFileOps());
+                          const ExchangeSettings& settings, FileOps& ops = SystemFileOps(),
+                          std::size_t windowBytes = kImportWindowBytes);
 ExchangeResult ImportBook(const FilePath& path, const QString& bookDir,
                           const ExchangeSettings& settings, FileOps& ops = SystemFileOps());
 
@@ -77,11 +85,12 @@ inline constexpr std::size_t kMaxImportContacts = 1'000'000;
 // The largest file an import reads.
 inline constexpr std::int64_t kMaxImportBytes = std::int64_t{512} << 20;
 // Reads vCard or CSV text (told apart by its content) and checks what it
-// holds, in `parts` parts side by side (0: as many as its size and the
-// machine make worth while). Any number of parts gives the same. A text of
-// more than kMaxImportContacts contacts is refused before it is read.
+// holds, a window of `windowBytes` at a time, each in `parts` parts side by
+// side (0: as many as its size and the machine make worth while). Any size
+// of window and any number of parts give the same. A text of more than
+// kMaxImportContacts contacts is refused before it is read.
 ImportedContacts ReadImport(std::string_view utf8, const ExchangeSettings& settings,
-                            std::size_t parts = 0);
+                            std::size_t parts = 0, std::size_t windowBytes = kImportWindowBytes);
 
 // The date pattern, and today's date and the time now from the clock.
 ExchangeSettings ExchangeSettingsAt(const DatePattern& pattern, const Clock& clock);

@@ -4,7 +4,7 @@
 
 std::vector<ForeignPart> ReadInParts(const std::vector<std::size_t>& starts, std::size_t end,
                                      int firstLine, const PartReader& read,
-                                     const PartFinisher& finish) {
+                                     const PartFinisher& finish, int before) {
   const std::size_t count = starts.size();
   const auto readPart = [&](std::size_t k, std::size_t from) {
     ForeignPart part = read(from, k + 1 < count ? starts[k + 1] : end);
@@ -17,7 +17,7 @@ std::vector<ForeignPart> ReadInParts(const std::vector<std::size_t>& starts, std
 
   std::size_t at = starts.empty() ? end : starts[0];
   int line = firstLine;
-  int position = 0;
+  int position = before;
   for (std::size_t k = 0; k < count; ++k) {
     if (at != starts[k]) parts[k] = readPart(k, at);
     for (ForeignContact& contact : parts[k].contacts) {
@@ -31,6 +31,7 @@ std::vector<ForeignPart> ReadInParts(const std::vector<std::size_t>& starts, std
     parts[k].errorLine += line - 1;
     position += static_cast<int>(parts[k].count);
     line += parts[k].stopLine - 1;
+    parts[k].stopLine = line;
     at = parts[k].stop;
   }
   return parts;

@@ -22,8 +22,9 @@ using PartFinisher = std::function<void(ForeignPart& part)>;
 // begin; a part whose guess turns out wrong (the part before it read on past
 // it) is read again from where the part before it really stopped, so a bad guess
 // costs time and never changes a result. `firstLine` is the line starts[0]
-// is on. The parts come back finished, with their contacts' and notes'
-// positions and lines, and the line of an error, in the whole text's terms.
+// is on, and `before` the records of the text before it. The parts come back
+// finished, with their contacts' and notes' positions and lines, the line of
+// an error and the line each stops on, in the whole text's terms.
 std::vector<ForeignPart> ReadInParts(const std::vector<std::size_t>& starts, std::size_t end,
                                      int firstLine, const PartReader& read,
-                                     const PartFinisher& finish = {});
+                                     const PartFinisher& finish = {}, int before = 0);

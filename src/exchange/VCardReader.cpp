@@ -389,17 +389,23 @@ std::size_t NextCardStart(std::string_view text, std::size_t from) {
 
 std::vector<ForeignPart> ReadVCardParts(std::string_view utf8, std::string& error,
                                         std::size_t parts, const PartFinisher& finish) {
+  return ReadVCardWindow(utf8, utf8.size(), 1, 0, error, parts, finish);
+}
+
+std::vector<ForeignPart> ReadVCardWindow(std::string_view window, std::size_t end, int firstLine,
+                                         int before, std::string& error, std::size_t parts,
+                                         const PartFinisher& finish) {
   constexpr std::size_t kPartBytes = 1 << 18;
-  if (parts == 0) parts = PiecesFor(utf8.size(), kPartBytes);
+  if (parts == 0) parts = PiecesFor(end, kPartBytes);
   std::vector<std::size_t> starts{0};
   for (std::size_t k = 1; k < parts; ++k) {
-    const std::size_t start = NextCardStart(utf8, utf8.size() * k / parts);
-    if (start < utf8.size() && start > starts.back()) starts.push_back(start);
+    const std::size_t start = NextCardStart(window, end * k / parts);
+    if (start < end && start > starts.back()) starts.push_back(start);
   }
   std::vector<ForeignPart> read = ReadInParts(
-      starts, utf8.size(), 1,
-      [utf8](std::size_t from, std::size_t stopAt) { return ReadCards(utf8, from, stopAt); },
-      finish);
+      starts, end, firstLine,
+      [window](std::size_t from, std::size_t stopAt) { return ReadCards(window, from, stopAt); },
+      finish, before);
   // A part that failed read on to the end, so the first failure is the
   // only one.
   for (const ForeignPart& part : read) {
@@ -410,14 +416,29 @@ std::vector<ForeignPart> ReadVCardParts(std::string_view utf8, std::string& erro
   return read;
 }
 
+bool VCardWindowHolds(std::string_view window, std::size_t stop) {
+  // Past a line, the reading looks at its line end and at the start of the
+  // next line, whether it goes on or ends a card.
+  constexpr std::size_t kLookedPast = 64 + 3;
+  ContentLineReader lines(window, stop);
+  ContentLine line;
+  return lines.Next(line) && lines.Offset() + kLookedPast < window.size();
+}
+
 ForeignBook ReadVCards(std::string utf8) {
   ForeignBook book(std::move(utf8));
   book.AppendParts(ReadVCardParts(book.Text(), book.error));
   return book;
 }
 
-bool LooksLikeVCard(std::string_view text) {
-  ContentLineReader reader(text);
+bool LooksLikeVCard(std::string_view text) { return *LooksLikeVCard(text, true); }
+
+std::optional<bool> LooksLikeVCard(std::string_view start, bool whole) {
+  ContentLineReader reader(start);
   ContentLine line;
-  return reader.Next(line) && IsCardBoundary(line, ContentLine::Property::Begin);
+  const bool read = reader.Next(line);
+  if (!whole && reader.Failed() == ContentLineReader::Failure::None &&
+      (!read || !VCardWindowHolds(start, line.offset)))
+    return std::nullopt;
+  return read && IsCardBoundary(line, ContentLine::Property::Begin);
 }

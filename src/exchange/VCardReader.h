@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -27,6 +28,20 @@ ForeignBook ReadVCards(std::string utf8);
 // the text.
 std::vector<ForeignPart> ReadVCardParts(std::string_view utf8, std::string& error,
                                         std::size_t parts = 0, const PartFinisher& finish = {});
+// The same over a window of a larger text that begins where a card may: the
+// cards that begin before `end`, whole, with their lines counted from
+// `firstLine` and their positions after the `before` cards ahead of the
+// window. A card that the window cuts off is read as the text's last.
+std::vector<ForeignPart> ReadVCardWindow(std::string_view window, std::size_t end, int firstLine,
+                                         int before, std::string& error, std::size_t parts = 0,
+                                         const PartFinisher& finish = {});
+// Whether a window's reading that stopped at `stop` read what the whole text
+// would have: the line there, and what the reading looks at after it, are
+// in the window.
+bool VCardWindowHolds(std::string_view window, std::size_t stop);
 
 // Whether the text starts (after blank lines) like a vCard file.
 bool LooksLikeVCard(std::string_view text);
+// The same from the text's first bytes (all of them when `whole`); nothing
+// when they are too few to say.
+std::optional<bool> LooksLikeVCard(std::string_view start, bool whole);

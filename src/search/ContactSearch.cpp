@@ -2,6 +2,8 @@
 
 #include <string.h>
 
+#include <cstring>
+
 #include <algorithm>
 #include <array>
 
@@ -38,14 +40,36 @@ std::string Folded(std::string_view text) {
 constexpr int kBlockRecords = 32768;
 constexpr std::size_t kPieceRecords = 2048;
 
-// The capacity of each of the nine fields, in record order; each is stored
-// as a length byte and then its bytes.
-constexpr std::size_t kFieldCapacities[] = {
-    decltype(TContactRecord::Name)::kCapacity,     decltype(TContactRecord::Address)::kCapacity,
-    decltype(TContactRecord::City)::kCapacity,     decltype(TContactRecord::Phone)::kCapacity,
-    decltype(TContactRecord::Fax)::kCapacity,      decltype(TContactRecord::Mobile)::kCapacity,
-    decltype(TContactRecord::Birthday)::kCapacity, decltype(TContactRecord::Email)::kCapacity,
-    decltype(TContactRecord::Notes)::kCapacity};
+// The record's nine fields in record order, each stored as a length byte and
+// then its bytes, joined at `out`; gives their length. Each field's whole
+// room is copied, a copy of a size known here, and what lies past its value
+// is written over by the next one: `out` has room for the last one's whole.
+template <std::size_t... Capacities>
+std::size_t JoinFields(const std::uint8_t* record, char* out) {
+  std::size_t used = 0;
+  ((std::memcpy(out + used, record + 1, Capacities),
+    used += std::min<std::size_t>(record[0], Capacities), record += Capacities + 1),
+   ...);
+  return used;
+}
+
+std::size_t JoinRecordText(const std::uint8_t* record, char* out) {
+  return JoinFields<
+      decltype(TContactRecord::Name)::kCapacity, decltype(TContactRecord::Address)::kCapacity,
+      decltype(TContactRecord::City)::kCapacity, decltype(TContactRecord::Phone)::kCapacity,
+      decltype(TContactRecord::Fax)::kCapacity, decltype(TContactRecord::Mobile)::kCapacity,
+      decltype(TContactRecord::Birthday)::kCapacity, decltype(TContactRecord::Email)::kCapacity,
+      decltype(TContactRecord::Notes)::kCapacity>(record, out);
+}
+
+// The same test as FoldDown, in a form the compiler does many bytes at a
+// time.
+void FoldInPlace(char* text, std::size_t size) {
+  for (std::size_t i = 0; i < size; ++i) {
+    const auto c = static_cast<unsigned char>(text[i]);
+    text[i] = static_cast<char>(static_cast<unsigned char>(c - 'A') < 26 ? c + ('a' - 'A') : c);
+  }
+}
 
 // One thread's share of a block: its records' folded texts one after the
 // other, where each ends, and which of them hold the text. Kept from block
@@ -56,25 +80,12 @@ struct Piece {
   std::vector<std::size_t> found;
 };
 
-// The record's text, folded, at `out`; returns its length.
-std::size_t FoldRecordText(const std::uint8_t* record, char* out) {
-  std::size_t used = 0;
-  for (const std::size_t capacity : kFieldCapacities) {
-    const std::size_t length = std::min<std::size_t>(record[0], capacity);
-    for (std::size_t i = 0; i < length; ++i)
-      out[used + i] = static_cast<char>(kFoldTable[record[1 + i]]);
-    used += length;
-    record += capacity + 1;
-  }
-  return used;
-}
-
 // All the piece's texts are searched as one: a match that runs from one
 // record's text into the next is no match, and the search goes on from the
 // byte after its start.
 void FindInPiece(Piece& piece, const std::uint8_t* records, std::size_t count,
                  const std::string& needle) {
-  piece.text.resize(count * kRecordSize);
+  piece.text.resize(count * kRecordSize);  // more than the fields' room
   piece.ends.resize(count);
   piece.found.clear();
   // Every text holds the empty one, the empty texts too.
@@ -85,9 +96,10 @@ void FindInPiece(Piece& piece, const std::uint8_t* records, std::size_t count,
   char* const text = piece.text.data();
   std::size_t used = 0;
   for (std::size_t i = 0; i < count; ++i) {
-    used += FoldRecordText(records + i * kRecordSize, text + used);
+    used += JoinRecordText(records + i * kRecordSize, text + used);
     piece.ends[i] = used;
   }
+  FoldInPlace(text, used);
   std::size_t record = 0;
   std::size_t at = 0;
   while (record < count) {
@@ -133,29 +145,40 @@ std::vector<ListLine> FindContacts(TContactFile& file, TContactRecord& current,
   std::vector<ListLine> found;
   file.Rewind();
   const int total = file.RecordCount();
-  std::vector<std::uint8_t> block;
-  std::vector<Piece> pieces;
-  for (int first = 0; first < total; first += kBlockRecords) {
+  // One thread reads the next block while the others search the one read,
+  // so that the reading, which goes one block after another, is never
+  // waited for on its own but once.
+  std::array<std::vector<std::uint8_t>, 2> blocks;
+  const auto read = [&](int first, std::vector<std::uint8_t>& block) {
     const int count = std::min(kBlockRecords, total - first);
     block.resize(static_cast<std::size_t>(count) * kRecordSize);
     file.ReadStored(first, count, block.data());
-    const std::size_t parts = PiecesFor(static_cast<std::size_t>(count), kPieceRecords);
+  };
+  if (total > 0) read(0, blocks[0]);
+  std::vector<Piece> pieces;
+  for (int first = 0, at = 0; first < total; first += kBlockRecords, at ^= 1) {
+    const std::vector<std::uint8_t>& block = blocks[at];
+    const std::size_t count = block.size() / kRecordSize;
+    // Every record passed through the current one: the last is left there,
+    // and the last of those read when a later read fails.
+    DecodeRecord(block.data() + (count - 1) * kRecordSize, current);
+    const bool readsNext = total - first > kBlockRecords;
+    const std::size_t parts = PiecesFor(count, kPieceRecords);
     pieces.resize(std::max(pieces.size(), parts));
-    SplitAcrossThreads(parts, [&](std::size_t k) {
+    SplitAcrossThreads(parts + readsNext, [&](std::size_t k) {
+      if (readsNext && k == 0) return read(first + kBlockRecords, blocks[at ^ 1]);
+      k -= readsNext;
       const std::size_t begin = count * k / parts;
       FindInPiece(pieces[k], block.data() + begin * kRecordSize, count * (k + 1) / parts - begin,
                   needle);
     });
     for (std::size_t k = 0; k < parts; ++k) {
       const std::size_t begin = count * k / parts;
-      for (const std::size_t at : pieces[k].found) {
-        const std::size_t index = begin + at;
-        found.push_back(SearchLine(DecodeRecord(block.data() + index * kRecordSize),
-                                   first + static_cast<int>(index)));
+      for (const std::size_t index : pieces[k].found) {
+        found.push_back(SearchLine(DecodeRecord(block.data() + (begin + index) * kRecordSize),
+                                   first + static_cast<int>(begin + index)));
       }
     }
-    // Every record passed through the current one: the last is left there.
-    DecodeRecord(block.data() + (count - 1) * kRecordSize, current);
   }
   return found;
 }

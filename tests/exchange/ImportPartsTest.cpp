@@ -1,9 +1,12 @@
-// A large import is read and checked in parts side by side, each starting
-// where a record is guessed to start. Whatever the number of parts, and
-// whether the guesses hold or not, the records, the order and the report must
-// be those of reading the file from start to end in one go.
+// A large import is read a window at a time, and each window read and checked
+// in parts side by side, each starting where a record is guessed to start.
+// Whatever the window's size, the number of parts, and whether the guesses
+// hold or not, the records, the order, the report and a refusal must be those
+// of reading the file from start to end in one go.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <limits>
 #include <random>
 #include <string>
 
@@ -12,12 +15,16 @@
 #include "exchange/Exchange.h"
 #include "exchange/Utf8Text.h"
 #include "exchange/VCardReader.h"
+#include "platform/core/FileOps.h"
+#include "store/TContactFile.h"
 
 namespace {
 
 using namespace exchangetest;
 
 constexpr int kRecords = 3000;
+// One window for the whole text: the reading every other is held against.
+constexpr std::size_t kWhole = std::numeric_limits<std::size_t>::max();
 
 std::string Pick(std::mt19937& random, std::initializer_list<const char*> choices) {
   return *(choices.begin() + random() % choices.size());
@@ -135,7 +142,7 @@ std::string TrickyCsv() {
 }
 
 void ExpectSameInAnyNumberOfParts(const std::string& text) {
-  const ImportedContacts whole = ReadImport(text, DayFirst(), 1);
+  const ImportedContacts whole = ReadImport(text, DayFirst(), 1, kWhole);
   ASSERT_TRUE(whole.error.empty()) << whole.error;
   ASSERT_GT(whole.total, kRecords / 2);
   ASSERT_FALSE(whole.notes.empty());
@@ -232,22 +239,202 @@ TEST(ImportParts, ALargeFileIsReadAndCheckedInPartsAsAWhole) {
       {"Windows-1252", old, Windows1252ToUtf8(old), true},
   };
   for (const Case& c : cases) {
+    const ImportedContacts expected = ReadImport(c.utf8, DayFirst(), 1, kWhole);
+    // One window for the whole file, and windows whose edges fall inside
+    // cards and inside characters.
+    for (const std::size_t window : {kImportWindowBytes, std::size_t{4093}}) {
+      SCOPED_TRACE(testing::Message() << c.what << ", " << window << "-byte windows");
+      ProgramFolder book;
+      book.WriteRecords({});
+      const QString file = book.File(QStringLiteral("large.vcf"));
+      WriteAll(file, QByteArray::fromStdString(c.file));
+      TContactFile data(book.Dir());
+      const ExchangeResult result = ImportBook(file, data, DayFirst(), SystemFileOps(), window);
+      ASSERT_TRUE(result.error.isEmpty()) << result.error.toStdString();
+      EXPECT_EQ(result.readAsWindows1252, c.windows1252);
+      EXPECT_EQ(result.total, expected.total);
+      EXPECT_TRUE(book.Records() == Joined(expected.records));
+      ImportedContacts imported;
+      imported.total = result.total;
+      imported.records = {book.Records()};
+      imported.notes = result.contacts;
+      EXPECT_EQ(ReportOf(imported), ReportOf(expected));
+    }
+  }
+}
+
+// Plain records ahead of the tricky ones, more than the first window holds,
+// so that the tricky ones are read in windows of their own, of any size.
+std::string AfterFirstWindow(const std::string& tricky, bool vCard) {
+  std::string filler;
+  for (int i = 0; filler.size() < (std::size_t{5} << 19); ++i) {
+    const std::string n = std::to_string(i);
+    const std::string notes(1000 + i % 900, 'n');
+    filler += vCard ? "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:Filler " + n + "\r\nNOTE:" + notes +
+                          "\r\nEND:VCARD\r\n"
+                    : "Filler " + n + ",,,,,,,\"" + notes + "\"\r\n";
+  }
+  if (vCard) return filler + tricky;
+  const std::size_t header = tricky.find("\r\n") + 2;
+  return tricky.substr(0, header) + filler + tricky.substr(header);
+}
+
+TEST(ImportWindows, AnyWindowGivesWhatOneReadingOfTheWholeTextGives) {
+  struct Case {
+    const char* what;
+    std::string text;
+  } const cases[] = {
+      {"vCard", AfterFirstWindow(TrickyVCards(), true)},
+      {"vCard, CR alone", AfterFirstWindow(TrickyVCards({"\r"}), true)},
+      {"vCard, CR CR LF", AfterFirstWindow(TrickyVCards({"\r\r\n"}), true)},
+      {"CSV", AfterFirstWindow(TrickyCsv(), false)},
+  };
+  for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    ProgramFolder book;
-    book.WriteRecords({});
-    const QString file = book.File(QStringLiteral("large.vcf"));
-    WriteAll(file, QByteArray::fromStdString(c.file));
-    const ExchangeResult result = ImportBook(file, book.Dir(), DayFirst());
-    const ImportedContacts expected = ReadImport(c.utf8, DayFirst(), 1);
+    const ImportedContacts whole = ReadImport(c.text, DayFirst(), 1, kWhole);
+    ASSERT_TRUE(whole.error.empty()) << whole.error;
+    // Windows smaller than a record, about one, and of many records, with
+    // records cut at every window's edge.
+    for (const std::size_t window : {1u, 150u, 1000u, 4099u, 65536u}) {
+      SCOPED_TRACE(testing::Message() << window << "-byte windows");
+      const ImportedContacts windowed = ReadImport(c.text, DayFirst(), 0, window);
+      ASSERT_TRUE(windowed.error.empty()) << windowed.error;
+      EXPECT_EQ(windowed.total, whole.total);
+      EXPECT_TRUE(Joined(windowed.records) == Joined(whole.records));
+      EXPECT_EQ(ReportOf(windowed), ReportOf(whole));
+    }
+  }
+}
+
+// What no import takes, at the very end of a text that is otherwise fine:
+// the windows before read well, and the refusal is the one reading the whole
+// text gives, on the same line.
+TEST(ImportWindows, ARefusalInTheLastWindowIsTheWholeTextsAndWritesNothing) {
+  const std::string longLine = std::string(std::size_t{1} << 20, 'x') + "y";
+  struct Case {
+    const char* what;
+    std::string text;
+  } const cases[] = {
+      {"a vCard line of more than 1 MiB",
+       AfterFirstWindow(TrickyVCards(), true) + "BEGIN:VCARD\r\nNOTE:" + longLine + "\r\n"},
+      {"a CSV row of more than 1 MiB",
+       AfterFirstWindow(TrickyCsv(), false) + "\"\r\nLast," + longLine + "\r\n"},
+      {"a CSV quote that never closes within 1 MiB",
+       AfterFirstWindow(TrickyCsv(), false) + "\"\r\nLast,\"" + longLine + "\r\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const ImportedContacts whole = ReadImport(c.text, DayFirst(), 1, kWhole);
+    ASSERT_FALSE(whole.error.empty());
+    ProgramFolder folder;
+    const std::vector<TContactRecord> before = {RecordNamed("Ana"), RecordNamed("Rui")};
+    folder.WriteRecords(before);
+    const QString file = folder.File(QStringLiteral("refused.txt"));
+    WriteAll(file, QByteArray::fromStdString(c.text));
+    for (const std::size_t window : {4096u, 1u << 20}) {
+      SCOPED_TRACE(testing::Message() << window << "-byte windows");
+      EXPECT_EQ(ReadImport(c.text, DayFirst(), 0, window).error, whole.error);
+      TContactFile book(folder.Dir());
+      const ExchangeResult result = ImportBook(file, book, DayFirst(), SystemFileOps(), window);
+      EXPECT_EQ(result.status, ExchangeStatus::Failed);
+      EXPECT_TRUE(result.error.contains(QString::fromStdString(whole.error)))
+          << result.error.toStdString();
+      EXPECT_EQ(result.written, 0);
+      EXPECT_TRUE(folder.Records() == before);
+      EXPECT_FALSE(QFile::exists(book.BackupName()));
+    }
+  }
+}
+
+// The system's calls, with the most bytes one read asked for.
+class MeasuredReads final : public FileOps {
+ public:
+  std::size_t Largest() const { return largest_; }
+
+  int open(const char* path, int flags, mode_t mode) override {
+    return system_.open(path, flags, mode);
+  }
+  ssize_t pread(int fd, void* buffer, size_t count, off_t offset) override {
+    largest_ = std::max(largest_, count);
+    return system_.pread(fd, buffer, count, offset);
+  }
+  ssize_t pwrite(int fd, const void* buffer, size_t count, off_t offset) override {
+    return system_.pwrite(fd, buffer, count, offset);
+  }
+  ssize_t read(int fd, void* buffer, size_t count) override {
+    largest_ = std::max(largest_, count);
+    return system_.read(fd, buffer, count);
+  }
+  ssize_t write(int fd, const void* buffer, size_t count) override {
+    return system_.write(fd, buffer, count);
+  }
+  int fsync(int fd) override { return system_.fsync(fd); }
+  int fstat(int fd, struct stat* status) override { return system_.fstat(fd, status); }
+  int stat(const char* path, struct stat* status) override { return system_.stat(path, status); }
+  int lstat(const char* path, struct stat* status) override { return system_.lstat(path, status); }
+  int fchmod(int fd, mode_t mode) override { return system_.fchmod(fd, mode); }
+  int fchown(int fd, uid_t owner, gid_t group) override { return system_.fchown(fd, owner, group); }
+  int close(int fd) override { return system_.close(fd); }
+  int rename(const char* from, const char* to) override { return system_.rename(from, to); }
+  int unlink(const char* path) override { return system_.unlink(path); }
+  ssize_t readlink(const char* path, char* buffer, size_t size) override {
+    return system_.readlink(path, buffer, size);
+  }
+
+ private:
+  FileOps& system_ = SystemFileOps();
+  std::size_t largest_ = 0;
+};
+
+// Memory that follows the file's size would follow the largest read: the
+// whole file is never asked for at once, only a window of it (the first one
+// large enough for any header row).
+TEST(ImportWindows, AFileIsReadAWindowAtATime) {
+  for (const bool vCard : {true, false}) {
+    SCOPED_TRACE(vCard ? "vCard" : "CSV");
+    std::string text = AfterFirstWindow(vCard ? TrickyVCards() : TrickyCsv(), vCard);
+    while (text.size() < (std::size_t{6} << 20)) text = AfterFirstWindow(text, vCard);
+    ProgramFolder folder;
+    folder.WriteRecords({});
+    const QString file = folder.File(QStringLiteral("large.txt"));
+    WriteAll(file, QByteArray::fromStdString(text));
+    MeasuredReads ops;
+    TContactFile book(folder.Dir(), ops);
+    const ExchangeResult result = ImportBook(file, book, DayFirst(), ops, 1 << 16);
     ASSERT_TRUE(result.error.isEmpty()) << result.error.toStdString();
-    EXPECT_EQ(result.readAsWindows1252, c.windows1252);
-    EXPECT_EQ(result.total, expected.total);
-    EXPECT_TRUE(book.Records() == Joined(expected.records));
-    ImportedContacts imported;
-    imported.total = result.total;
-    imported.records = {book.Records()};
-    imported.notes = result.contacts;
-    EXPECT_EQ(ReportOf(imported), ReportOf(expected));
+    EXPECT_EQ(result.total, ReadImport(text, DayFirst(), 0, kWhole).total);
+    EXPECT_LT(ops.Largest(), std::size_t{3} << 20);
+  }
+}
+
+// The cards are counted before any is read, a part of the text at a time,
+// each "VCARD" value however it is folded: one whose folds run on past the
+// part it starts in counts as any other.
+TEST(ImportWindows, TheCardsAreCountedAcrossThePartsOfTheCount) {
+  const std::string mark = "A:VCARD\n";
+  std::string folded = "B:";
+  for (int i = 0; i < 2000; ++i) folded += "\r\n ";
+  folded += "VCARD\n";
+  for (const std::size_t marks : {2 * kMaxImportContacts, 2 * kMaxImportContacts + 1}) {
+    // Past the count, the reading stops at once, at a line too long.
+    std::string text = "BEGIN:VCARD\nNOTE:" + std::string(std::size_t{1} << 20, 'x') + "\n";
+    std::size_t counted = 1;
+    // The folded one starts just before a part of the count ends, at 8 MiB.
+    while (text.size() + mark.size() < (std::size_t{8} << 20) - 16) {
+      text += mark;
+      ++counted;
+    }
+    text += folded;
+    ++counted;
+    text.reserve(text.size() + (marks - counted) * mark.size());
+    for (; counted < marks; ++counted) text += mark;
+    for (const std::size_t window : {kImportWindowBytes, std::size_t{1} << 20}) {
+      SCOPED_TRACE(testing::Message() << marks << " marks, " << window << "-byte windows");
+      const std::string error = ReadImport(text, DayFirst(), 0, window).error;
+      const bool refused =
+          error == "it holds more than 1000000 cards, far more than any address book";
+      EXPECT_EQ(refused, marks > 2 * kMaxImportContacts) << error;
+    }
   }
 }
 

@@ -3,9 +3,11 @@
 #include <QDir>
 #include <QTemporaryDir>
 
+#include "platform/core/AppError.h"
 #include "search/ContactSearch.h"
 #include "store/TContactFile.h"
 #include "support/ContactFiles.h"
+#include "support/FailingFileOps.h"
 
 namespace {
 
@@ -167,6 +169,58 @@ TEST_F(SearchFileTest, EveryByteFoldsOnlyAsTheLettersAToZDo) {
 TEST_F(SearchFileTest, TwoContactsWithTheSameNameAndPhoneAreBothFound) {
   EXPECT_EQ(Find({{"Ann", "1", "          "}, {"Ann", "1", "          "}}, "ann"),
             (std::vector<int>{0, 1}));
+}
+
+// A length byte past its field's room (a file another program damaged)
+// gives the field's whole room, and the search sees what the record shows.
+TEST_F(SearchFileTest, ALengthPastItsFieldMeansTheFieldsWholeRoom) {
+  const RawContact full{.name = std::string(50, 'n'),
+                        .phone = std::string(15, 'p'),
+                        .birthday = std::string(10, 'b'),
+                        .address = std::string(50, 'a'),
+                        .city = std::string(25, 'c'),
+                        .fax = std::string(15, 'f'),
+                        .mobile = std::string(15, 'm'),
+                        .email = std::string(35, 'e'),
+                        .notes = std::string(60, 'o')};
+  QByteArray record = RawRecord(full);
+  for (const int length : {0, 51, 102, 128, 144, 160, 176, 187, 223}) record[length] = '\xFF';
+  WriteRawFile(Dir() + QStringLiteral("Kadrel.dat"), {{"x"}}, record);
+  TContactFile file(Dir());
+  TContactRecord current;
+  const std::string text =
+      RecordText(DecodeRecord(reinterpret_cast<const std::uint8_t*>(record.constData())));
+  ASSERT_EQ(text.size(), 275u);
+  for (const std::string& needle : {text, text.substr(48, 4), text.substr(271)}) {
+    const std::vector<ListLine> found = FindContacts(file, current, needle);
+    ASSERT_EQ(found.size(), 1u) << needle;
+    EXPECT_EQ(found[0].record, 1);
+  }
+  EXPECT_TRUE(FindContacts(file, current,
+                           "n\xFF"
+                           "a")
+                  .empty());
+}
+
+// The blocks are read one after another while the ones before are searched:
+// a read that fails ends the search with the failure, and the current
+// record is the last of those read before it.
+TEST_F(SearchFileTest, AFailedReadOfALaterBlockEndsTheSearch) {
+  std::vector<RawContact> book;
+  for (int i = 0; i < 70000; ++i) book.push_back({"Contact " + std::to_string(i)});
+  WriteRawFile(Dir() + QStringLiteral("Kadrel.dat"), book);
+  for (const int failing : {1, 2, 3}) {
+    SCOPED_TRACE(testing::Message() << "read " << failing << " fails");
+    FailingFileOps ops;
+    TContactFile file(Dir(), ops);
+    TContactRecord current;
+    ops.FailNth(FailingFileOps::Pread, failing, EIO);
+    EXPECT_THROW(FindContacts(file, current, "contact"), AppError);
+    EXPECT_TRUE(ops.Fired());
+    const std::string last =
+        failing == 1 ? "" : "Contact " + std::to_string(32768 * (failing - 1) - 1);
+    EXPECT_EQ(current.Name.value(), last);
+  }
 }
 
 }  // namespace
