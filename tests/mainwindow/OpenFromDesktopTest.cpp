@@ -118,6 +118,9 @@ TEST_F(OpenFromDesktopTest, NoAnswerToTheModemsQuestionDialsNothing) {
 
 TEST_F(OpenFromDesktopTest, ALinkWithoutANumberIsRefusedInABoxAndNothingIsDialled) {
   TForm1& form = StartShown({});
+  // The window comes to the front first, even from the task bar.
+  form.showMinimized();
+  boxes.onShow = [&form](const MessageRequest&) { EXPECT_FALSE(form.isMinimized()); };
   Open("tel:0912-CALL-ME");
   EXPECT_TRUE(serial.log.empty());
   ASSERT_EQ(boxes.shown.size(), 1u);
