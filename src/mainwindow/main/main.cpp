@@ -54,6 +54,39 @@ void OpenEach(TForm1& form, const HandedOver& opened) {
     form.OpenFromDesktop(ReadDesktopRequest(argument, opened.folder));
 }
 
+// What the desktop asks of the window: the start's own files and links, then
+// those that later starts hand over; what arrives before the main window is
+// there waits for it.
+class DesktopInbox {
+ public:
+  explicit DesktopInbox(const HandedOver& opened) : pending_{opened} {}
+
+  void Take(const HandedOver& request) {
+    if (form_) {
+      OpenEach(*form_, request);
+      return;
+    }
+    pending_.push_back(request);
+  }
+
+  void Deliver(TForm1& form) {
+    form_ = &form;
+    for (const HandedOver& request : std::exchange(pending_, {})) OpenEach(form, request);
+  }
+
+ private:
+  std::vector<HandedOver> pending_;
+  TForm1* form_ = nullptr;
+};
+
+// A copy that cannot take requests still shows its window: a later start
+// then says that it did not answer.
+void Listen(HandOverServer& server, const SingleInstance& lock) {
+  if (server.Listen(HandOverPath(lock.LockPath()))) return;
+  std::fprintf(stderr, "Kadrel cannot take files and links from the desktop: %s\n",
+               qPrintable(server.Error()));
+}
+
 // Another copy holding the lock: end at once, silently. A lock that cannot be
 // taken at all would end the program just as silently, and the user would
 // never learn why it does not start: say so.
@@ -116,30 +149,16 @@ int main(int argc, char** argv) {
                     .locale = LocaleInfo::FromSystem(),
                     .executablePath = QCoreApplication::applicationFilePath()};
   // Listening before the windows are built, since their start may wait on a
-  // message box; what arrives meanwhile waits for the main window. A copy
-  // that cannot take requests still shows its window: a later start then
-  // says that it did not answer.
+  // message box.
   HandOverServer handOver;
-  if (!handOver.Listen(HandOverPath(instance.LockPath())))
-    std::fprintf(stderr, "Kadrel cannot take files and links from the desktop: %s\n",
-                 qPrintable(handOver.Error()));
-  std::vector<HandedOver> pending{opened};
-  TForm1* form1 = nullptr;
+  Listen(handOver, instance);
+  DesktopInbox inbox(opened);
   QObject::connect(&handOver, &HandOverServer::Received,
-                   [&pending, &form1](const HandedOver& request) {
-                     if (form1) {
-                       OpenEach(*form1, request);
-                     } else {
-                       pending.push_back(request);
-                     }
-                   });
+                   [&inbox](const HandedOver& request) { inbox.Take(request); });
   KadrelWindows windows(platform);
   QObject::connect(windows.form1.get(), &TForm1::Closed, &app, &QApplication::quit,
                    Qt::QueuedConnection);
   windows.form1->show();
-  QTimer::singleShot(0, windows.form1.get(), [&pending, &form1, &windows] {
-    form1 = windows.form1.get();
-    for (const HandedOver& request : std::exchange(pending, {})) OpenEach(*form1, request);
-  });
+  QTimer::singleShot(0, windows.form1.get(), [&inbox, &windows] { inbox.Deliver(*windows.form1); });
   return app.exec();
 }
