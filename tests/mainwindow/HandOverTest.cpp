@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLocalSocket>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QThread>
@@ -87,6 +88,41 @@ TEST_F(HandOverTest, TheHolderGetsTheFilesAndLinksByteForByteWithTheSendersFolde
             (QList<QByteArray>{"a b.vcf", "tel:+351-21-000-0000", "caf\xC3\xA9.csv"}));
   // No window of its own, so no book started beside it.
   EXPECT_FALSE(QFileInfo::exists(home.path() + QStringLiteral("/Kadrel.dat")));
+}
+
+TEST_F(HandOverTest, WhatIsNoRequestIsDroppedAndTheHolderStillTakesTheNext) {
+  SingleInstance lock(QStringLiteral("MyKadrel"), runtime.path());
+  ASSERT_TRUE(lock.Acquire());
+  HandOverServer server;
+  ASSERT_TRUE(server.Listen(HandOverPath(lock.LockPath())));
+  int received = 0;
+  QObject::connect(&server, &HandOverServer::Received,
+                   [&received](const HandedOver&) { ++received; });
+  struct Junk {
+    const char* name;
+    QByteArray bytes;
+  };
+  const Junk kJunk[] = {
+      {"a length past any request", QByteArray("\x7F\xFF\xFF\xFF", 4) + QByteArray(64, 'x')},
+      {"a body that is no request", QByteArray("\0\0\0\x04", 4) + "junk"},
+  };
+  for (const Junk& junk : kJunk) {
+    SCOPED_TRACE(junk.name);
+    QLocalSocket socket;
+    socket.connectToServer(Socket());
+    ASSERT_TRUE(socket.waitForConnected(5000));
+    socket.write(junk.bytes);
+    ASSERT_TRUE(socket.waitForBytesWritten(5000));
+    ASSERT_TRUE(Wait([&] {
+      socket.waitForReadyRead(0);
+      return socket.state() == QLocalSocket::UnconnectedState;
+    })) << "the holder kept the connection";
+    EXPECT_TRUE(socket.readAll().isEmpty()) << "answered as if taken";
+  }
+  sender.start(Program(), {QStringLiteral("tel:0912")});
+  ASSERT_TRUE(Wait([&] { return received == 1; }));
+  ASSERT_TRUE(sender.waitForFinished(20000));
+  EXPECT_EQ(sender.exitCode(), 0);
 }
 
 TEST_F(HandOverTest, AHolderThatDoesNotAnswerLeavesTheLaterStartWithAnError) {
