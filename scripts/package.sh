@@ -27,20 +27,24 @@ if [ "$(id -u)" -ne 0 ]; then
 fi
 export DEBIAN_FRONTEND=noninteractive
 # The tools that build a package and check it, then whatever debian/control
-# names as Build-Depends.
+# names as Build-Depends and this machine lacks.
 tools=(dpkg-dev debhelper fakeroot lintian appstream desktop-file-utils man-db)
 missing=()
 for p in "${tools[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
 done
 if [ ${#missing[@]} -gt 0 ]; then
+  echo "Installing: ${missing[*]}"
   "${as_root[@]}" apt-get update -qq
   "${as_root[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
 fi
-if ! dpkg-checkbuilddeps 2>/dev/null; then
-  build_deps=$(dpkg-checkbuilddeps 2>&1 | sed -n 's/.*Unmet build dependencies: //p' |
-               sed 's/([^)]*)//g; s/|[^ ]*//g')
-  "${as_root[@]}" apt-get install -y -qq --no-install-recommends $build_deps
+unmet=$(dpkg-checkbuilddeps 2>&1 | sed -n 's/.*Unmet build dependencies: //p' |
+        sed 's/([^)]*)//g; s/|/ /g')
+if [ -n "$unmet" ]; then
+  echo "Installing the build dependencies: $unmet"
+  [ ${#missing[@]} -gt 0 ] || "${as_root[@]}" apt-get update -qq
+  # One word per package: the list is split on purpose.
+  "${as_root[@]}" apt-get install -y -qq --no-install-recommends $unmet
 fi
 
 # Built from a copy of the sources, so that the tree's own build folders stay
@@ -56,8 +60,10 @@ export DEB_BUILD_OPTIONS=${DEB_BUILD_OPTIONS:-parallel=$jobs}
 (cd "$work/kadrel-$version" && dpkg-buildpackage -us -uc -b)
 
 deb=kadrel_${version}_${arch}.deb
-for file in "$deb" "kadrel_${version}_${arch}.buildinfo" "kadrel_${version}_${arch}.changes"; do
-  mv -f "$work/$file" .
+# The package, its debugging symbols, and the two files that describe them.
+shopt -s nullglob
+for file in "$work"/*.deb "$work"/*.ddeb "$work"/*.buildinfo "$work"/*.changes; do
+  mv -f "$file" .
 done
 rm -rf "$work"
 echo "The package is $deb"

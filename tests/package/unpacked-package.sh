@@ -28,6 +28,11 @@ root=$scratch/root
 dpkg-deb -x "$deb" "$root"
 program=$root/usr/bin/kadrel
 [ -x "$program" ] || fail "no usr/bin/kadrel in $deb"
+# The desktop starts the command the package puts on the PATH, with the files
+# and links it opens.
+entry=$root/usr/share/applications/kadrel.desktop
+grep -qx 'Exec=kadrel %U' "$entry" || fail "the desktop entry does not start 'kadrel %U'"
+grep -q '^MimeType=.*x-scheme-handler/tel;' "$entry" || fail "the desktop entry takes no tel: links"
 listing() { (cd "$root" && find . -printf '%p %y %s %T@\n' | sort); }
 before=$(listing)
 
