@@ -72,6 +72,24 @@ TEST_F(OpenFromDesktopTest, OkImportsWhatWasShownWithoutASecondReport) {
   EXPECT_TRUE(boxes.shown.empty());
 }
 
+TEST_F(OpenFromDesktopTest, AFileChangedBeforeOkIsImportedAsItIsNowAndReportedAgain) {
+  StartShown({});
+  const QByteArray file = WriteCards();
+  const auto report = modal.onExec;
+  modal.onExec = [&](QDialog& dialog) {
+    if (shown.empty())
+      WriteWholeFile(Dir() + QStringLiteral("new.vcf"),
+                     "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:Uma\r\nEND:VCARD\r\n");
+    return report(dialog);
+  };
+  Open(file);
+  ASSERT_EQ(shown.size(), 2u);
+  EXPECT_TRUE(shown[1].text.startsWith(QStringLiteral("Contacts imported: 1 of 1")))
+      << shown[1].text.toStdString();
+  EXPECT_TRUE(shown[1].cancel.isEmpty());
+  EXPECT_EQ(NamesOnDisk(), (QStringList{"Uma"}));
+}
+
 TEST_F(OpenFromDesktopTest, WhatTheImportWouldAddIsWordedInTheWindowsLanguage) {
   WriteSettings("[Preferences]\r\nLanguage=Portugu\xEAs\r\n");
   StartShown({});
