@@ -24,6 +24,7 @@ packages=(
   python3 python3-vobject  # independent readers of the exported CSV, vCard and iCalendar
   python3-icalendar  # a second reader of the calendar, as calendar programs parse it
   desktop-file-utils       # desktop-file-validate, and the menu's cache of entries
+  appstream man-db  # appstreamcli, lexgrog and man: the package's metainfo and manual page checked
   radicale  # a real CardDAV server on a loopback port, for the synchronisation's tests and bench
   openssl   # a test certificate authority and the server's certificate for the HTTPS cases
   qtkeychain-qt6-dev libsecret-1-0  # the sync's password in the desktop's Secret Service

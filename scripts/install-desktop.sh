@@ -28,6 +28,8 @@ quoted=${quoted//\$/\\\$}
 exec_value="\"$quoted\""
 exec_value=${exec_value//\\/\\\\}
 exec_value=${exec_value//%/%%}
+# The files and links the desktop opens Kadrel with follow, as URIs.
+exec_value="$exec_value %U"
 try_value=${program//\\/\\\\}
 
 mkdir -p "$data/applications"

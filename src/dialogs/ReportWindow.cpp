@@ -2,6 +2,7 @@
 
 #include <QFontMetrics>
 #include <QGuiApplication>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -78,7 +79,19 @@ ReportWindow::ReportWindow(const QString& caption, const QString& summary, const
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(Summary);
   layout->addWidget(Report, 1);
-  layout->addWidget(ButtonOk, 0, Qt::AlignRight);
+  buttons_ = new QHBoxLayout;
+  buttons_->addStretch(1);
+  buttons_->addWidget(ButtonOk);
+  layout->addLayout(buttons_);
+  SizeToText();
+}
+
+void ReportWindow::OfferCancel(const QString& cancel) {
+  if (ButtonCancel) return;
+  ButtonCancel = new QPushButton(cancel, this);
+  ButtonCancel->setObjectName(QStringLiteral("ButtonCancel"));
+  connect(ButtonCancel, &QPushButton::clicked, this, &QDialog::reject);
+  buttons_->addWidget(ButtonCancel);
   SizeToText();
 }
 

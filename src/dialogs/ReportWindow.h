@@ -2,6 +2,7 @@
 
 #include <QDialog>
 
+class QHBoxLayout;
 class QLabel;
 class QPlainTextEdit;
 class QPushButton;
@@ -18,6 +19,10 @@ class ReportWindow : public QDialog {
   ReportWindow(const QString& caption, const QString& summary, const QString& details,
                const QString& ok, QWidget* parent = nullptr);
 
+  // A Cancel button beside OK, for a report that asks before anything is
+  // done: OK accepts, Cancel and the close button reject.
+  void OfferCancel(const QString& cancel);
+
   // Everything the window says, the summary first.
   QString Text() const;
 
@@ -27,7 +32,10 @@ class ReportWindow : public QDialog {
   QLabel* Summary = nullptr;
   QPlainTextEdit* Report = nullptr;
   QPushButton* ButtonOk = nullptr;
+  QPushButton* ButtonCancel = nullptr;
 
  private:
   void SizeToText();
+
+  QHBoxLayout* buttons_ = nullptr;
 };

@@ -374,7 +374,8 @@ ExchangeResult ExportBook(ExportFormat format, const FilePath& path, const QStri
 }
 
 ExchangeResult ImportBook(const FilePath& path, TContactFile& book,
-                          const ExchangeSettings& settings, FileOps& ops, std::size_t windowBytes) {
+                          const ExchangeSettings& settings, FileOps& ops, ImportStep step,
+                          std::size_t windowBytes) {
   ExchangeResult result;
   result.kind = ExchangeKind::Import;
   result.file = path.ForReport();
@@ -390,7 +391,9 @@ ExchangeResult ImportBook(const FilePath& path, TContactFile& book,
     result.contacts = std::move(read.notes);
     result.fileNotes = std::move(read.fileNotes);
     const AppendedRecords records(read.records);
-    if (!records.empty()) {
+    if (step == ImportStep::Preview) {
+      result.written = static_cast<int>(records.size());
+    } else if (!records.empty()) {
       try {
         book.CreateIfMissing();
       } catch (const UnconfirmedError&) {

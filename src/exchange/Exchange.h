@@ -65,8 +65,13 @@ inline constexpr std::size_t kImportWindowBytes = std::size_t{8} << 20;
 // memory is an error like any other. A missing data file is started first, as
 // the program's start does. The data file is then a new one: a window that
 // holds `book` rewinds it and reloads its list.
+//
+// With ImportStep::Preview the file is read and checked in the same way and
+// the result tells what the import would add, but nothing is written.
+enum class ImportStep { Write, Preview };
 ExchangeResult ImportBook(const FilePath& path, TContactFile& book,
                           const ExchangeSettings& settings, FileOps& ops = SystemFileOps(),
+                          ImportStep step = ImportStep::Write,
                           std::size_t windowBytes = kImportWindowBytes);
 ExchangeResult ImportBook(const FilePath& path, const QString& bookDir,
                           const ExchangeSettings& settings, FileOps& ops = SystemFileOps());

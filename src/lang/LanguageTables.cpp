@@ -343,6 +343,15 @@ std::span<const CaptionRow> ReportCaptions() {
        "Nothing was exported.",
        {"Nada foi exportado.", "Nothing was exported.", "No se exportó nada.",
         "Rien n'a été exporté."}},
+      // Before a file opened from the desktop is imported: %1 contacts to add
+      // of the %2 read, from the file %3 into the book %4.
+      {"ImportPreview",
+       "Contacts to import: %1 of %2, from %3 into %4. Import them?",
+       {"Contactos a importar: %1 de %2, de %3 para %4. Importá-los?",
+        "Contacts to import: %1 of %2, from %3 into %4. Import them?",
+        "Contactos a importar: %1 de %2, de %3 a %4. ¿Importarlos?",
+        "Contacts à importer : %1 sur %2, de %3 vers %4. Les importer ?"}},
+      {"ButtonCancel", "Cancel", {"Cancelar", "Cancel", "Cancelar", "Annuler"}},
   };
   return kRows;
 }

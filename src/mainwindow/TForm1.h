@@ -117,6 +117,11 @@ class TForm1 : public QWidget {
   void PopSync1Click();
   void PopSyncSettings1Click();
 
+  // A file or a link opened from the desktop: the window comes to the front,
+  // then shows what an import of the file would add and imports it after OK,
+  // or dials the link's number, or says why it cannot.
+  void OpenFromDesktop(const struct DesktopRequest& request);
+
   TContactFile& ContactFile() { return book_->File(); }
   const QString& ProgramDir() const { return programDir_; }
   const DatePattern& BirthdayPattern() const { return datePattern_; }
@@ -160,6 +165,12 @@ class TForm1 : public QWidget {
   struct ExchangeSettings CurrentExchangeSettings() const;
   // What an import or an export did, in the window's language.
   void ShowReport(const struct ExchangeResult& result);
+  // Shows what importing `file` would add and imports it after OK.
+  void ImportFromDesktop(const QByteArray& file);
+  // Dials `number` through the modem, with the port and method of the
+  // settings, after the modem's question.
+  void DialNumber(const std::string& number);
+  void BringToFront();
   // The panel's list emptied, its month controls hidden, the month dialog
   // closed: record numbers in the list go stale with every rewrite.
   void LeaveResults();

@@ -71,13 +71,17 @@ void TForm1::Button_dialClick() {
       number = dialogs_.form2->ChosenNumber();
       if (number.empty()) return;
     }
-    const TIniFile ini(Settings::FileName(programDir_), platform_.files);
-    const DialSettings settings = ReadDialSettings(ini, Telefon1->CPort);
-    Telefon1->CPort = settings.port;
-    Telefon1->DMethod = settings.method;
-    Telefon1->TelNumber = number;
-    Telefon1->Dial();
+    DialNumber(number);
   });
+}
+
+void TForm1::DialNumber(const std::string& number) {
+  const TIniFile ini(Settings::FileName(programDir_), platform_.files);
+  const DialSettings settings = ReadDialSettings(ini, Telefon1->CPort);
+  Telefon1->CPort = settings.port;
+  Telefon1->DMethod = settings.method;
+  Telefon1->TelNumber = number;
+  Telefon1->Dial();
 }
 
 void TForm1::IeButtn2Click() {

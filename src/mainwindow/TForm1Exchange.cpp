@@ -43,6 +43,13 @@ class ReportTexts {
     return (*this)(result.kind == ExchangeKind::Import ? "ImportTitle" : "ExportTitle");
   }
 
+  // What an import would add, before it is done.
+  QString Preview(const ExchangeResult& result) const {
+    return (*this)("ImportPreview")
+        .arg(QString::number(result.written), QString::number(result.total), result.file,
+             result.book);
+  }
+
   QString Summary(const ExchangeResult& result) const {
     const bool import = result.kind == ExchangeKind::Import;
     if (result.status == ExchangeStatus::Failed)
@@ -84,6 +91,32 @@ void TForm1::ShowReport(const ExchangeResult& result) {
   ReportWindow window(texts.Title(result), texts.Summary(result), ReportDetails(result),
                       texts("ButtonOk"), this);
   platform_.modal.Exec(window);
+}
+
+void TForm1::ImportFromDesktop(const QByteArray& file) {
+  Run([this, &file] {
+    const ExchangeResult preview = ImportBook(FilePath(file), book_->File(),
+                                              CurrentExchangeSettings(), platform_.files,
+                                              ImportStep::Preview);
+    // A file that cannot be read, or adds nothing, has only its report.
+    if (preview.status == ExchangeStatus::Failed || preview.written == 0) {
+      ShowReport(preview);
+      return;
+    }
+    const TIniFile ini(Settings::FileName(programDir_), platform_.files);
+    const ReportTexts texts(LanguageFromSetting(Settings::ReadText(ini, Settings::Language)));
+    ReportWindow window(texts.Title(preview), texts.Preview(preview), ReportDetails(preview),
+                        texts("ButtonOk"), this);
+    window.OfferCancel(texts("ButtonCancel"));
+    if (platform_.modal.Exec(window) != QDialog::Accepted) return;
+    const ExchangeResult result =
+        ImportBook(FilePath(file), book_->File(), CurrentExchangeSettings(), platform_.files);
+    ReloadList();
+    // The user has read what it adds; only a different outcome (the file
+    // changed meanwhile, or the write failed) is worth a second report.
+    if (result.status == ExchangeStatus::Failed || result.written != preview.written)
+      ShowReport(result);
+  });
 }
 
 void TForm1::PopImport1Click() {

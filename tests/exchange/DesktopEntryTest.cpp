@@ -95,7 +95,11 @@ TEST(DesktopEntry, TheInstalledEntryStartsTheInstalledProgramAndItsIconIsThereIn
   const Result valid = RunProgram(validate, {entry});
   EXPECT_EQ(valid.status, 0) << valid.output.toStdString();
   EXPECT_TRUE(valid.output.isEmpty()) << valid.output.toStdString();
-  EXPECT_EQ(ExecProgram(EntryValue(entry, QStringLiteral("Exec"))), program);
+  const QString exec = EntryValue(entry, QStringLiteral("Exec"));
+  ASSERT_TRUE(exec.endsWith(QStringLiteral(" %U"))) << exec.toStdString();
+  EXPECT_EQ(ExecProgram(exec.chopped(3)), program);
+  EXPECT_EQ(EntryValue(entry, QStringLiteral("MimeType")),
+            QStringLiteral("text/vcard;text/x-vcard;text/csv;x-scheme-handler/tel;"));
   EXPECT_EQ(EntryValue(entry, QStringLiteral("TryExec")), program);
   EXPECT_EQ(EntryValue(entry, QStringLiteral("Icon")), QStringLiteral("kadrel"));
 

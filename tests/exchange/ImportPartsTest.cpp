@@ -249,7 +249,8 @@ TEST(ImportParts, ALargeFileIsReadAndCheckedInPartsAsAWhole) {
       const QString file = book.File(QStringLiteral("large.vcf"));
       WriteAll(file, QByteArray::fromStdString(c.file));
       TContactFile data(book.Dir());
-      const ExchangeResult result = ImportBook(file, data, DayFirst(), SystemFileOps(), window);
+      const ExchangeResult result =
+          ImportBook(file, data, DayFirst(), SystemFileOps(), ImportStep::Write, window);
       ASSERT_TRUE(result.error.isEmpty()) << result.error.toStdString();
       EXPECT_EQ(result.readAsWindows1252, c.windows1252);
       EXPECT_EQ(result.total, expected.total);
@@ -335,7 +336,8 @@ TEST(ImportWindows, ARefusalInTheLastWindowIsTheWholeTextsAndWritesNothing) {
       SCOPED_TRACE(testing::Message() << window << "-byte windows");
       EXPECT_EQ(ReadImport(c.text, DayFirst(), 0, window).error, whole.error);
       TContactFile book(folder.Dir());
-      const ExchangeResult result = ImportBook(file, book, DayFirst(), SystemFileOps(), window);
+      const ExchangeResult result =
+          ImportBook(file, book, DayFirst(), SystemFileOps(), ImportStep::Write, window);
       EXPECT_EQ(result.status, ExchangeStatus::Failed);
       EXPECT_TRUE(result.error.contains(QString::fromStdString(whole.error)))
           << result.error.toStdString();
@@ -400,7 +402,8 @@ TEST(ImportWindows, AFileIsReadAWindowAtATime) {
     WriteAll(file, QByteArray::fromStdString(text));
     MeasuredReads ops;
     TContactFile book(folder.Dir(), ops);
-    const ExchangeResult result = ImportBook(file, book, DayFirst(), ops, 1 << 16);
+    const ExchangeResult result =
+        ImportBook(file, book, DayFirst(), ops, ImportStep::Write, 1 << 16);
     ASSERT_TRUE(result.error.isEmpty()) << result.error.toStdString();
     EXPECT_EQ(result.total, ReadImport(text, DayFirst(), 0, kWhole).total);
     EXPECT_LT(ops.Largest(), std::size_t{3} << 20);

@@ -33,7 +33,8 @@ TEST(ReportLanguages, EveryLanguageHasEveryTextWithTheSamePlacesToFill) {
   }
   EXPECT_EQ(names,
             (QSet<QString>{"ImportTitle", "ExportTitle", "ButtonOk", "ImportSummary",
-                           "ExportSummary", "BirthdaysSummary", "ImportFailed", "ExportFailed"}));
+                           "ExportSummary", "BirthdaysSummary", "ImportFailed", "ExportFailed",
+                           "ImportPreview", "ButtonCancel"}));
 }
 
 TEST(ReportLanguages, TheDesignTextsAreTheEnglishOnes) {

@@ -25,8 +25,10 @@ constexpr int kFailed = 2;
 const char kHelp[] =
     "Usage: Kadrel [--OPTION FILE]\n"
     "\n"
-    "Without an option Kadrel opens its window. With one it works on the address\n"
-    "book beside the program (Kadrel.dat in the program's folder), prints what it\n"
+    "Without an option Kadrel opens its window; given vCard or CSV files or tel:\n"
+    "links, the window offers to import the files and dials the links, and a\n"
+    "window that runs already does it instead. With an option Kadrel works on the\n"
+    "address book (Kadrel.dat in the program's folder, %1), prints what it\n"
     "did and ends:\n"
     "\n"
     "  --export-vcard FILE      write every contact to FILE as vCard 4.0\n"
@@ -135,10 +137,22 @@ bool HoldsTheBook(bool alone, SingleInstance& book, const char* retry, const cha
   return false;
 }
 
+// A command that writes the book makes the packaged program's folder on its
+// first run, as the window does.
+bool HasProgramDirectory(const QString& directory, const char* done) {
+  const int error = MakeProgramDirectory(directory);
+  if (error == 0) return true;
+  Print(stderr,
+        QStringLiteral("Cannot make the folder %1: %2. Nothing was %3.\n")
+            .arg(directory, QString::fromLocal8Bit(std::strerror(error)), QLatin1String(done)));
+  return false;
+}
+
 int Sync(const Request& request) {
   const QString bookDir = ProgramDirectory(QCoreApplication::applicationFilePath());
   SingleInstance instance(QStringLiteral("MyKadrel"));
   const bool alone = instance.Acquire();
+  if (!HasProgramDirectory(bookDir, "synced")) return kFailed;
   // Held to the end of the sync, as an import holds it: the sync rewrites the
   // book.
   SingleInstance book(QLatin1String(kBookLockName), bookDir);
@@ -164,6 +178,7 @@ int Exchange(const Request& request) {
     case Command::Import: {
       // Held to the end of the import: a window started with another runtime
       // folder, or a second import, finds the book's own lock taken.
+      if (!HasProgramDirectory(bookDir, "imported")) return kFailed;
       SingleInstance book(QLatin1String(kBookLockName), bookDir);
       if (!HoldsTheBook(alone, book, "import again", "imported")) return kFailed;
       result = ImportBook(FilePath(request.argument), bookDir, settings);
@@ -203,7 +218,8 @@ int RunCommandLine(int argc, char** argv) {
   if (!request) return Usage(problem);
   switch (request->command) {
     case Command::Help:
-      Print(stdout, QString::fromLatin1(kHelp));
+      Print(stdout, QString::fromLatin1(kHelp).arg(
+                        ProgramDirectory(QCoreApplication::applicationFilePath())));
       return kDone;
     case Command::WriteIcons:
       return WriteIcons(QFile::decodeName(request->argument));

@@ -54,7 +54,7 @@ void GiveToFolderOwner(int fd, const QString& folderPath) {
   struct stat file {};
   if (::stat(QFile::encodeName(folderPath).constData(), &folder) != 0 || ::fstat(fd, &file) != 0)
     return;
-  if (file.st_uid != folder.st_uid) (void)::fchown(fd, folder.st_uid, folder.st_gid);
+  if (file.st_uid != folder.st_uid && ::fchown(fd, folder.st_uid, folder.st_gid) != 0) return;
 }
 
 }  // namespace
