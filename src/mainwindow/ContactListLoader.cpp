@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/core/AppError.h"
+#include "platform/core/Parallel.h"
 #include "store/ContactLine.h"
 #include "store/TContactFile.h"
 
@@ -128,7 +129,11 @@ class ContactPass {
                               each(i, &own, &out);
                             }));
     } else {
-      for (std::size_t i = 0; i < count; ++i) each(i, nullptr, nullptr);
+      const auto slices = static_cast<std::size_t>(SortWorkersFor(count));
+      SplitAcrossThreads(slices, [&](std::size_t slice) {
+        for (std::size_t i = count * slice / slices; i < count * (slice + 1) / slices; ++i)
+          each(i, nullptr, nullptr);
+      });
     }
     const int from = onRecord_ ? 0 : records - 1;
     for (int i = from; i < records; ++i) {
