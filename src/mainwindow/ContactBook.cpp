@@ -31,9 +31,9 @@ ContactBook::ContactBook(TabListModel& lines, StartOver startOver)
 ContactBook::~ContactBook() { lines_.Reset({}); }
 
 QString ContactBook::LineText(int record) const {
+  if (!file_) return ContactLineText(TContactRecord());
   RecordBytes bytes;
   try {
-    if (!file_) throw AppError(QStringLiteral("No book is open"));
     file_->PeekStored(record, bytes.data());
   } catch (const AppError&) {
     return ContactLineText(TContactRecord());
@@ -55,7 +55,7 @@ int ContactBook::LineCount() const { return lines_.Count(); }
 
 int ContactBook::RowOfRecord(int record) const {
   for (int row = 0; row < lines_.Count(); ++row)
-    if (lines_.Line(row).record == record) return row;
+    if (lines_.Record(row) == record) return row;
   return -1;
 }
 
