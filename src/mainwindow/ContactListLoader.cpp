@@ -14,9 +14,9 @@ namespace {
 
 // Records are read as the file's own reads go, this many at a time, and
 // keyed across threads this many at a time: few enough to keep the memory of
-// a large book's pass small, enough to repay the threads.
+// a large book's pass small, enough to give each thread a share worth it.
 constexpr int kReadRecords = 2048;
-constexpr int kKeyRecords = 16 * kReadRecords;
+constexpr int kKeyRecords = 8 * kReadRecords;
 
 void AppendColumnKey(std::string& out, const LineCollation& collation, std::u16string& chars,
                      std::string_view stored) {
@@ -58,6 +58,8 @@ class ContactPass {
     try {
       file_.Rewind();
       const int count = file_.RecordCount();
+      // As many threads for each block as the whole book is worth.
+      workers_ = SortWorkersFor(static_cast<std::size_t>(count));
       sources_.reserve(static_cast<std::size_t>(count));
       if (collation_)
         keys_.Reserve(static_cast<std::size_t>(count), static_cast<std::size_t>(count) * 48);
@@ -124,12 +126,12 @@ class ContactPass {
     };
     const auto count = static_cast<std::size_t>(records);
     if (collation_) {
-      keys_.Append(KeyLines(count, *collation_, SortWorkersFor(count),
+      keys_.Append(KeyLines(count, *collation_, workers_,
                             [&each](std::size_t i, const LineCollation& own, std::string& out) {
                               each(i, &own, &out);
                             }));
     } else {
-      const auto slices = static_cast<std::size_t>(SortWorkersFor(count));
+      const auto slices = std::min(static_cast<std::size_t>(workers_), count);
       SplitAcrossThreads(slices, [&](std::size_t slice) {
         for (std::size_t i = count * slice / slices; i < count * (slice + 1) / slices; ++i)
           each(i, nullptr, nullptr);
@@ -150,6 +152,7 @@ class ContactPass {
   LineKeys keys_;
   std::vector<std::uint64_t> sources_;
   std::vector<std::uint8_t> block_;
+  int workers_ = 1;
   int done_ = 0;
 };
 
