@@ -119,8 +119,17 @@ bool TabListModel::Renumbered(Snapshot& content, const std::vector<int>& renumbe
     content.sorted = true;
     return true;
   }
-  // Only lines with equal keys can have changed places: they follow their
-  // records' new numbers.
+  // Only lines with equal keys can have changed places, and only when the
+  // new numbers do not keep the records' order (a delete keeps it): they
+  // follow their records' new numbers.
+  int last = -1;
+  const bool keepsOrder = std::all_of(renumbered.begin(), renumbered.end(), [&last](int number) {
+    if (number < 0) return true;
+    const bool later = number > last;
+    last = number;
+    return later;
+  });
+  if (keepsOrder) return true;
   for (std::size_t first = 0; first < rows.size();) {
     std::size_t end = first + 1;
     while (end < rows.size() && keys.Compare(rows[first].key, rows[end].key) == 0) ++end;
