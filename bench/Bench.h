@@ -99,6 +99,9 @@ inline void PrintLine(const char* operation, int n, const Timing& ours, const Ti
 // Each group lives in its own file.
 void RunStoreBenchmarks(const BenchContext& context);
 void RunMainWindowBenchmarks(const BenchContext& context);
+// The child that the start-up line times: the windows over the book in
+// `dir`, until they are shown and idle.
+int RunStartupChild(const QString& dir);
 void RunPanelBenchmarks(const BenchContext& context);
 void RunOutputBenchmarks(const BenchContext& context);
 void RunExchangeBenchmarks(const BenchContext& context);

@@ -64,8 +64,7 @@ StepTimes ListSort(const BenchContext& context, const std::vector<TContactRecord
   std::vector<ListLine> lines;
   lines.reserve(records.size());
   for (std::size_t i = 0; i < records.size(); ++i) {
-    const std::string key = ContactLineKey(records[i]);
-    lines.push_back({ContactLineText(key), static_cast<int>(i), key});
+    lines.push_back({ContactLineText(records[i]), static_cast<int>(i), {}});
   }
   const int workers = SortWorkersFor(lines.size());
   const auto sortOn = [&](int threads) {

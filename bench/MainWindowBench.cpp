@@ -1,14 +1,23 @@
 // The main window's own work on a large address book: the start-up until
-// the window is shown and idle, a save of a new contact, a delete with the
-// reload that follows it, and "print all" then "to memory" as the user runs
-// it (the sort, the reload and the clipboard text).
+// the window is shown and idle, in a process of its own, a save of a new
+// contact, a delete with the reload that follows it, and "print all" then
+// "to printer" or "to memory" as the user runs them (the sort, the reload and
+// the listing or the clipboard text).
 
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <QAbstractEventDispatcher>
 #include <QAction>
 #include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QWindow>
+#include <chrono>
 #include <optional>
 
 #include "Bench.h"
@@ -20,6 +29,8 @@
 #include "support/TestPlatform.h"
 #include "widgets/TTabListBox.h"
 
+extern char** environ;
+
 namespace {
 
 void Pass(const QString& dir) {
@@ -30,34 +41,109 @@ void Pass(const QString& dir) {
   file.CloseFile();
 }
 
-// The windows built over the book in `dir`, shown, and every event they
-// caused handled.
-void StartUp(std::optional<KadrelWindows>& windows, Platform& platform) {
-  windows.emplace(platform);
-  windows->form1->show();
-  QApplication::processEvents();
+// What the child reports once its window is up: its own CPU time and the
+// most memory it held.
+struct ChildReport {
+  double cpu = 0;
+  long peakKiB = 0;
+};
+
+// Starts this program as a child showing the windows over the book in
+// `dir`, and times it from the exec until it reports its window exposed and
+// its event loop idle. Throws nothing: a child that fails ends the bench.
+Timing StartUpOnce(const QString& dir) {
+  int pipeEnds[2];
+  if (pipe(pipeEnds) != 0) std::exit(1);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], STDOUT_FILENO);
+  posix_spawn_file_actions_addclose(&actions, pipeEnds[0]);
+  const QByteArray folder = QFile::encodeName(dir);
+  char self[] = "/proc/self/exe";
+  char flag[] = "--startup-child";
+  char* argv[] = {self, flag, const_cast<char*>(folder.constData()), nullptr};
+  pid_t child = 0;
+  const auto start = std::chrono::steady_clock::now();
+  if (posix_spawn(&child, self, &actions, nullptr, argv, environ) != 0) std::exit(1);
+  posix_spawn_file_actions_destroy(&actions);
+  close(pipeEnds[1]);
+  std::string line;
+  char c = 0;
+  while (read(pipeEnds[0], &c, 1) == 1 && c != '\n') line.push_back(c);
+  const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+  close(pipeEnds[0]);
+  int status = 0;
+  waitpid(child, &status, 0);
+  ChildReport report;
+  if (std::sscanf(line.c_str(), "ready cpu=%lf peak_kib=%ld", &report.cpu, &report.peakKiB) != 2) {
+    std::fprintf(stderr, "startup: the child did not report (%s)\n", line.c_str());
+    std::exit(1);
+  }
+  return {took.count(), report.cpu, report.peakKiB / 1024.0};
 }
 
-// The program started over an empty book, then one read of the file: what
-// a start-up costs when the list adds nothing to the read.
-Timing PlainStartup(const BenchContext& context, const QString& data) {
+// The best start-up of several; the memory is the child's whole peak.
+Timing StartUpInChild(const QString& dir, int repeats) {
+  Timing best{1e30, 0, 0};
+  for (int i = 0; i < repeats; ++i) {
+    const Timing one = StartUpOnce(dir);
+    best.peakMiB = std::max(best.peakMiB, one.peakMiB);
+    if (one.wall < best.wall) {
+      best.wall = one.wall;
+      best.cpu = one.cpu;
+    }
+  }
+  return best;
+}
+
+// The start-up against the same program over an empty book plus one read of
+// the file: what a start-up costs when the list adds nothing to the read.
+void MeasureStartUp(const BenchContext& context, const QString& data) {
   const QString emptyDir = context.workDir + QStringLiteral("empty/");
   QDir().mkpath(emptyDir);
-  TestPlatform doubles(emptyDir);
-  doubles.locale = LocaleInfo::FromSystem();
-  Platform platform = doubles.MakePlatform();
-  std::optional<KadrelWindows> windows;
+  QFile(emptyDir + QLatin1String(kDataFileName)).open(QIODevice::WriteOnly);
+  const Timing empty = StartUpInChild(emptyDir, context.repeats);
+  const Timing full = StartUpInChild(context.workDir, context.repeats);
   PlainBook plain;
   const std::string path = QFile::encodeName(data).toStdString();
-  return Measure(
-      context.repeats, [&] { windows.reset(); },
-      [&] {
-        StartUp(windows, platform);
-        plain.Read(path);
-      });
+  const Timing read = Measure(
+      context.repeats, [] {}, [&] { plain.Read(path); });
+  PrintLine("startup_window", 0, empty, empty);
+  PrintLine("startup_window", context.n, full, empty + read);
+  const double fileMiB = static_cast<double>(QFile(data).size()) / (1024.0 * 1024.0);
+  const double aboveEmpty = full.peakMiB - empty.peakMiB;
+  std::printf(
+      "startup_window_targets n=%d to_empty=%.3f seconds_above_empty=%.6f "
+      "peak_above_empty_mib=%.1f peak_above_empty_per_file=%.3f\n",
+      context.n, empty.wall > 0 ? full.wall / empty.wall : 0.0, full.wall - empty.wall, aboveEmpty,
+      fileMiB > 0 ? aboveEmpty / fileMiB : 0.0);
+  std::fflush(stdout);
 }
 
 }  // namespace
+
+int RunStartupChild(const QString& dir) {
+  TestPlatform doubles(dir);
+  doubles.locale = LocaleInfo::FromSystem();
+  Platform platform = doubles.MakePlatform();
+  KadrelWindows windows(platform);
+  windows.form1->show();
+  // The loop is about to wait for events only once it has handled them all.
+  QObject::connect(
+      QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock, [&windows] {
+        const QWindow* window = windows.form1->windowHandle();
+        if (!window || !window->isExposed()) return;
+        rusage usage{};
+        getrusage(RUSAGE_SELF, &usage);
+        const auto seconds = [](const timeval& t) { return t.tv_sec + t.tv_usec / 1e6; };
+        std::printf("ready cpu=%.6f peak_kib=%ld\n",
+                    seconds(usage.ru_utime) + seconds(usage.ru_stime), usage.ru_maxrss);
+        std::fflush(stdout);
+        // What the program does after that is no part of its start.
+        std::_Exit(0);
+      });
+  return QApplication::exec();
+}
 
 void RunMainWindowBenchmarks(const BenchContext& context) {
   const QString& dir = context.workDir;
@@ -65,15 +151,16 @@ void RunMainWindowBenchmarks(const BenchContext& context) {
   QFile::remove(dir + QLatin1String(kBackupFileName));
   WriteRealisticBook(data, context.n);
 
+  MeasureStartUp(context, data);
+
   TestPlatform doubles(dir);
   // Sorted and compared as on the machine it runs on.
   doubles.locale = LocaleInfo::FromSystem();
   Platform platform = doubles.MakePlatform();
-  std::optional<KadrelWindows> windows;
-  const Timing startup = Measure(
-      context.repeats, [&] { windows.reset(); }, [&] { StartUp(windows, platform); });
-  PrintLine("startup_load", context.n, startup, PlainStartup(context, data));
-  TForm1& form = *windows->form1;
+  KadrelWindows windows(platform);
+  windows.form1->show();
+  QApplication::processEvents();
+  TForm1& form = *windows.form1;
 
   const Timing save = Measure(
       context.repeats,
@@ -128,6 +215,33 @@ void RunMainWindowBenchmarks(const BenchContext& context) {
     std::exit(1);
   }
   PrintLine("copy_all", context.n, copyAll, plainCopyAll);
+
+  // The listing goes to the recording printer: the command's own work is
+  // the sort, the reload and the listing's lines, against read, compact-key
+  // sort and write.
+  QAction* toPrinter = form.findChild<QAction*>(QStringLiteral("PopPrinter2"));
+  const Timing printAll = Measure(
+      context.repeats,
+      [&] {
+        doubles.printer.jobs.clear();
+        doubles.boxes.answers.push_back(MsgResult::Ok);
+      },
+      [&] {
+        toPrinter->trigger();
+        QApplication::processEvents();
+      });
+  const Timing plainSortAndWrite = Measure(
+      context.repeats, [] {},
+      [&] {
+        plain.Read(path);
+        plain.Sort();
+        WriteAndSync(sortedCopy, plain.Sorted().data(), plain.Sorted().size());
+      });
+  if (doubles.printer.jobs.empty()) {
+    std::fprintf(stderr, "print_all_command: nothing was printed\n");
+    std::exit(1);
+  }
+  PrintLine("print_all_command", context.n, printAll, plainSortAndWrite);
   QFile::remove(dir + QStringLiteral("sorted.dat"));
 
   const Timing remove = Measure(

@@ -1,5 +1,6 @@
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 #include <cstdio>
 #include <cstdlib>
@@ -11,6 +12,8 @@
 int main(int argc, char** argv) {
   if (qgetenv("QT_QPA_PLATFORM").isEmpty()) qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
+  if (argc == 3 && std::strcmp(argv[1], "--startup-child") == 0)
+    return RunStartupChild(QFile::decodeName(argv[2]));
   int n = 100000;
   const char* only = nullptr;
   for (int i = 1; i < argc; ++i) {

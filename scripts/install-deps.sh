@@ -10,6 +10,7 @@ packages=(
   binutils  # objcopy, for the tests of the version note in the executable
   qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libgl-dev
   libgtest-dev libgmock-dev
+  libicu-dev  # the lists' collation keys, made with the collator Qt's own uses
   fonts-dejavu-core fonts-liberation
   strace xvfb xauth
   poppler-utils  # pdftotext, pdffonts: the printed listing read back

@@ -14,10 +14,32 @@ QString BothFailures(const AppError& failure, const AppError& reload) {
 
 }  // namespace
 
-ContactBook::ContactBook(TabListModel& lines, StartOver startOver)
-    : lines_(lines), startOver_(std::move(startOver)) {}
+// The contact list reads the lines it shows from the book's file.
+class ContactBook::FileTexts : public LineTexts {
+ public:
+  explicit FileTexts(const ContactBook& book) : book_(book) {}
+  QString Text(int record) const override { return book_.LineText(record); }
 
-ContactBook::~ContactBook() = default;
+ private:
+  const ContactBook& book_;
+};
+
+ContactBook::ContactBook(TabListModel& lines, StartOver startOver)
+    : lines_(lines), startOver_(std::move(startOver)), texts_(std::make_shared<FileTexts>(*this)) {}
+
+// The list outlives the book: it keeps no line that would read from it.
+ContactBook::~ContactBook() { lines_.Reset({}); }
+
+QString ContactBook::LineText(int record) const {
+  if (!file_) return ContactLineText(TContactRecord());
+  RecordBytes bytes;
+  try {
+    file_->PeekStored(record, bytes.data());
+  } catch (const AppError&) {
+    return ContactLineText(TContactRecord());
+  }
+  return ContactLineText(DecodeRecord(bytes.data()));
+}
 
 void ContactBook::Open(const QString& programDir, FileOps& files) {
   if (file_ && file_->FileName() == programDir + QLatin1String(kDataFileName)) return;
@@ -26,14 +48,14 @@ void ContactBook::Open(const QString& programDir, FileOps& files) {
 
 void ContactBook::Load(TContactRecord& current, const RecordHook& onRecord,
                        std::optional<ListBeforeDelete> before) {
-  LoadContactList(*file_, current, lines_, onRecord, std::move(before));
+  LoadContactList(*file_, current, lines_, onRecord, std::move(before), texts_);
 }
 
 int ContactBook::LineCount() const { return lines_.Count(); }
 
 int ContactBook::RowOfRecord(int record) const {
   for (int row = 0; row < lines_.Count(); ++row)
-    if (lines_.Line(row).record == record) return row;
+    if (lines_.Record(row) == record) return row;
   return -1;
 }
 
@@ -59,7 +81,7 @@ int ContactBook::SaveAt(int position, TContactRecord& current) {
     }
     throw FailedSave(failure.Description());
   }
-  ListLine line = ContactListLine(ContactLineKey(current), position);
+  ListLine line{ContactLineText(current), position, ContactLineBytes(current)};
   if (isNew) return lines_.Insert(std::move(line));
   lines_.ReplaceAt(row, std::move(line));
   return row;
@@ -94,13 +116,20 @@ void ContactBook::Delete(int record, TContactRecord& current) {
 }
 
 void ContactBook::SortByName(TContactRecord& current) {
+  std::vector<std::uint32_t> order;
   try {
-    file_->SortByName(current);
+    order = file_->SortByName(current);
   } catch (const AppError& error) {
     ReloadAfterFailure(error);
     throw;
   }
-  Reload();
+  std::vector<int> renumbered(order.size());
+  for (std::size_t i = 0; i < order.size(); ++i) renumbered[order[i]] = static_cast<int>(i);
+  if (!lines_.Renumber(renumbered, static_cast<int>(order.size()))) {
+    Reload();
+    return;
+  }
+  startOver_(ListBeforeDelete{{}, -1, true});
 }
 
 void ContactBook::Erase() {

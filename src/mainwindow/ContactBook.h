@@ -94,7 +94,8 @@ class ContactBook {
   // The rewrites. Each ends in the start-over, after a failure too, so that
   // the list follows whatever the file then holds before the user reads why.
   // A delete whose folder sync failed is made: the lines left are kept
-  // without sorting them again.
+  // without sorting them again. A sort renumbers the lines through the
+  // order it gave the records, before the start-over reads them.
   void Delete(int record, TContactRecord& current);
   void SortByName(TContactRecord& current);
   // An erase that was made but not confirmed throws UnconfirmedError with no
@@ -109,7 +110,13 @@ class ContactBook {
   void ReloadAfterFailure(const AppError& failure, std::optional<int> removed = std::nullopt);
 
  private:
+  class FileTexts;
+  // The text of record's line, read from the file; an empty line's when it
+  // cannot be read.
+  QString LineText(int record) const;
+
   TabListModel& lines_;
   StartOver startOver_;
   std::unique_ptr<TContactFile> file_;
+  std::shared_ptr<const LineTexts> texts_;
 };

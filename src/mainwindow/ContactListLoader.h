@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 #include "store/TContactRecord.h"
@@ -11,18 +12,22 @@ class TContactFile;
 // Run for each record in data-file order, right after its line is built.
 using RecordHook = std::function<void(const TContactRecord& record, int number)>;
 
-// The list as it stood before a delete, and the record that went: when the
-// file now holds exactly the rest, that list minus the line is the sorted
-// list, and sorting a large book anew is skipped.
+// The list as it stood before a rewrite. After a delete, `lines` and the
+// record that went: when the file now holds the rest, those lines
+// renumbered are the sorted list, and sorting a large book anew is skipped.
+// After a sort, `renumbered`: the list was renumbered in place for the
+// sorted file already.
 struct ListBeforeDelete {
   TabListModel::Snapshot lines;
   int removed = -1;
+  bool renumbered = false;
 };
 
 // Fills `model` with one line per record of the file, reading every record
-// into `current`. New contacts take the number of lines as their record
-// number, so even when a read fails midway every record gets a line (an
-// unreadable one an empty line); the failure is rethrown once the list is
-// complete.
+// into `current`; the lines' texts come from `texts` when they are shown.
+// New contacts take the number of lines as their record number, so even
+// when a read fails midway every record gets a line (an unreadable one an
+// empty line); the failure is rethrown once the list is complete.
 void LoadContactList(TContactFile& file, TContactRecord& current, TabListModel& model,
-                     const RecordHook& onRecord, std::optional<ListBeforeDelete> before);
+                     const RecordHook& onRecord, std::optional<ListBeforeDelete> before,
+                     std::shared_ptr<const LineTexts> texts);

@@ -205,7 +205,7 @@ void TForm1::SetupSystemMenu() {
 int TForm1::GetPosition(const TTabListBox& list) const {
   const int row = list.ItemIndex();
   if (row < 0) throw AppError(QStringLiteral("No line is selected"));
-  return list.Lines()->Line(row).record;
+  return list.Lines()->Record(row);
 }
 
 void TForm1::ListBox1Click() {

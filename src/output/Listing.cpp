@@ -4,7 +4,7 @@
 
 #include "platform/Printer.h"
 #include "platform/core/AppError.h"
-#include "platform/core/TextCodec.h"
+#include "store/ContactLine.h"
 #include "store/TContactFile.h"
 
 namespace {
@@ -12,17 +12,16 @@ namespace {
 const QString kRule(65, QLatin1Char('-'));
 
 void AppendField(QStringList& lines, QLatin1String label, std::string_view stored) {
-  const QString text = FromStored(stored);
+  // A line break in a field starts a line of the listing; "\r\n" is one.
   QString line = label;
-  for (qsizetype i = 0; i < text.size(); ++i) {
-    const QChar c = text[i];
-    if (c == QLatin1Char('\r') || c == QLatin1Char('\n')) {
-      lines.push_back(line);
-      line.clear();
-      if (c == QLatin1Char('\r') && i + 1 < text.size() && text[i + 1] == QLatin1Char('\n')) ++i;
-    } else {
-      line += c.category() == QChar::Other_Control ? QLatin1Char(' ') : c;
-    }
+  for (std::size_t from = 0;;) {
+    const std::size_t end = stored.find_first_of("\r\n", from);
+    line += ListText(stored.substr(from, end == std::string_view::npos ? end : end - from));
+    if (end == std::string_view::npos) break;
+    lines.push_back(line);
+    line.clear();
+    from = end + 1;
+    if (stored[end] == '\r' && from < stored.size() && stored[from] == '\n') ++from;
   }
   lines.push_back(line);
 }

@@ -1,35 +1,69 @@
 #include "store/ContactLine.h"
 
+#include <array>
+
 #include "platform/core/TextCodec.h"
 
-void AppendContactLineKey(std::string& out, const TContactRecord& record) {
+namespace {
+
+// The character each stored byte shows as in a list, from the one conversion
+// of stored text, made once.
+const std::array<char16_t, 256>& ListChars() {
+  static const std::array<char16_t, 256> table = [] {
+    std::array<char16_t, 256> chars{};
+    for (int byte = 0; byte < 256; ++byte) {
+      const QChar c = FromStored(std::string(1, static_cast<char>(byte)))[0];
+      chars[static_cast<std::size_t>(byte)] =
+          c.category() == QChar::Other_Control ? u' ' : c.unicode();
+    }
+    return chars;
+  }();
+  return table;
+}
+
+}  // namespace
+
+void AppendListText(std::u16string& out, std::string_view stored) {
+  const std::array<char16_t, 256>& chars = ListChars();
+  const std::size_t at = out.size();
+  out.resize(at + stored.size());
+  for (std::size_t i = 0; i < stored.size(); ++i)
+    out[at + i] = chars[static_cast<unsigned char>(stored[i])];
+}
+
+QString ListText(std::string_view stored) {
+  const std::array<char16_t, 256>& chars = ListChars();
+  QString text(static_cast<qsizetype>(stored.size()), Qt::Uninitialized);
+  char16_t* out = reinterpret_cast<char16_t*>(text.data());
+  for (const char byte : stored) *out++ = chars[static_cast<unsigned char>(byte)];
+  return text;
+}
+
+QString ContactLineText(const TContactRecord& record) {
+  return ListText(record.Name.value()) + QLatin1Char('\t') + ListText(record.Phone.value());
+}
+
+void AppendContactLineBytes(std::string& out, const TContactRecord& record) {
   out.push_back(static_cast<char>(record.Name.size()));
   out.append(record.Name.value());
   out.append(record.Phone.value());
 }
 
-std::string ContactLineKey(const TContactRecord& record) {
-  std::string key;
-  AppendContactLineKey(key, record);
-  return key;
+std::string ContactLineBytes(const TContactRecord& record) {
+  std::string bytes;
+  AppendContactLineBytes(bytes, record);
+  return bytes;
 }
 
-QString ContactLineText(std::string_view key) {
-  if (key.empty()) return QStringLiteral("\t");
-  const std::size_t nameLength =
-      std::min<std::size_t>(static_cast<unsigned char>(key[0]), key.size() - 1);
-  return ListText(key.substr(1, nameLength)) + QLatin1Char('\t') +
-         ListText(key.substr(1 + nameLength));
-}
-
-ListLine ContactListLine(std::string key, int number) {
-  QString text = ContactLineText(key);
-  return {std::move(text), number, std::move(key)};
-}
-
-QString ListText(std::string_view stored) {
-  QString text = FromStored(stored);
-  for (QChar& c : text)
-    if (c.category() == QChar::Other_Control) c = QLatin1Char(' ');
-  return text;
+std::uint64_t LineFingerprint(std::string_view stored) {
+  // FNV-1a, then its bits mixed so that a change anywhere reaches them all.
+  std::uint64_t hash = 0xcbf29ce484222325u;
+  for (const char byte : stored) {
+    hash ^= static_cast<unsigned char>(byte);
+    hash *= 0x100000001b3u;
+  }
+  hash ^= hash >> 33;
+  hash *= 0xff51afd7ed558ccdu;
+  hash ^= hash >> 33;
+  return hash;
 }

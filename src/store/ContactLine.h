@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -16,17 +17,23 @@ struct ListLine {
   std::string stored;
 };
 
-// How a contact shows in a list: its name, a tab, its phone. The key holds
-// the stored bytes the line is made of (the name's length, the name, the
-// phone), so that equal keys make equal lines and a reload can recognise a
-// line it has already built.
-void AppendContactLineKey(std::string& out, const TContactRecord& record);
-std::string ContactLineKey(const TContactRecord& record);
-QString ContactLineText(std::string_view key);
-// The contact list's line of record `number`, made from its key.
-ListLine ContactListLine(std::string key, int number);
-
 // Stored text as a list shows it: a tab would shift the columns and a line
 // break would split the row, so every control character is a blank. The
-// record number travels beside the line, so nothing is lost by it.
+// record number travels beside the line, so nothing is lost by it. Each
+// stored byte is one character, looked up in one table.
 QString ListText(std::string_view stored);
+void AppendListText(std::u16string& out, std::string_view stored);
+
+// How a contact shows in the contact list: its name, a tab, its phone. Every
+// contact list line's text is made here, whoever asks for it.
+QString ContactLineText(const TContactRecord& record);
+// The stored bytes a contact's line is made of (the name's length, the name,
+// the phone): equal bytes make equal lines, so that a reload can recognise
+// a line it has already built.
+void AppendContactLineBytes(std::string& out, const TContactRecord& record);
+std::string ContactLineBytes(const TContactRecord& record);
+
+// A line's stored bytes told apart in eight bytes, for lists that keep no
+// more of them: a reload compares these to recognise the lines that did not
+// change.
+std::uint64_t LineFingerprint(std::string_view stored);

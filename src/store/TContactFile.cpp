@@ -7,6 +7,8 @@
 #include <cerrno>
 #include <cstring>
 #include <memory>
+#include <string>
+#include <string_view>
 
 #include "platform/core/AppError.h"
 #include "platform/core/FileOps.h"
@@ -322,6 +324,14 @@ void TContactFile::ReadStored(int first, int count, std::uint8_t* out) {
   f.position = first + count;
 }
 
+void TContactFile::PeekStored(int n, std::uint8_t* out) {
+  Impl& f = *impl_;
+  if (f.fd < 0) f.Open();
+  if (n < 0) f.Fail(EINVAL, f.dataName);
+  if (n >= f.count) throw EndOfFileError(f.dataName);
+  f.ReadRecords(out, n, 1);
+}
+
 void TContactFile::WriteAt(int n, const TContactRecord& current) {
   Impl& f = *impl_;
   if (f.fd < 0) f.Open();
@@ -378,7 +388,7 @@ void TContactFile::DeleteAt(int n, TContactRecord& current) {
   backup.ReplaceDataFile();
 }
 
-void TContactFile::SortByName(TContactRecord& current) {
+std::vector<std::uint32_t> TContactFile::SortByName(TContactRecord& current) {
   Impl& f = *impl_;
   Rewind();
   const qint64 total = f.count;
@@ -387,22 +397,37 @@ void TContactFile::SortByName(TContactRecord& current) {
   f.Close();
   if (total > 0) current = DecodeRecord(records.data() + (total - 1) * kSize);
 
-  // Sort references, not the 284-byte records. Equal names keep their file
-  // order, so the same book always sorts the same way.
+  // Sort references, not the 284-byte records: each name's first eight
+  // folded bytes as one number, the rest of it folded in one block beside
+  // them, so that names sharing a long start are told apart without reaching
+  // into the records. Equal names keep their file order, so the same book
+  // always sorts the same way.
   struct Entry {
     std::uint64_t prefix;
     std::uint32_t index;
   };
   std::vector<Entry> order(static_cast<std::size_t>(total));
+  std::vector<std::uint32_t> restAt(static_cast<std::size_t>(total) + 1, 0);
+  std::string rest;
   for (qint64 i = 0; i < total; ++i) {
-    order[i] = {SortPrefix(StoredName(records.data() + i * kSize)), static_cast<std::uint32_t>(i)};
+    const std::string_view name = StoredName(records.data() + i * kSize);
+    order[i] = {SortPrefix(name), static_cast<std::uint32_t>(i)};
+    for (std::size_t at = 8; at < name.size(); ++at)
+      rest.push_back(static_cast<char>(FoldUp(static_cast<unsigned char>(name[at]))));
+    restAt[i + 1] = static_cast<std::uint32_t>(rest.size());
   }
+  const auto restOf = [&](std::uint32_t i) {
+    return std::string_view(rest).substr(restAt[i], restAt[i + 1] - restAt[i]);
+  };
   const std::uint8_t* base = records.data();
-  std::sort(order.begin(), order.end(), [base](const Entry& a, const Entry& b) {
+  std::sort(order.begin(), order.end(), [&](const Entry& a, const Entry& b) {
     if (a.prefix != b.prefix) return a.prefix < b.prefix;
-    const int byName =
-        CompareNames(StoredName(base + a.index * kSize), StoredName(base + b.index * kSize));
-    return byName != 0 ? byName < 0 : a.index < b.index;
+    const int byRest = restOf(a.index).compare(restOf(b.index));
+    if (byRest != 0) return byRest < 0;
+    // Names of up to eight bytes that differ only in trailing zero bytes.
+    const std::size_t aSize = StoredName(base + a.index * kSize).size();
+    const std::size_t bSize = StoredName(base + b.index * kSize).size();
+    return aSize != bSize ? aSize < bSize : a.index < b.index;
   });
 
   Impl::Backup backup(f);
@@ -417,6 +442,10 @@ void TContactFile::SortByName(TContactRecord& current) {
   // The sorted records pass through the current record on their way out.
   if (total > 0) current = DecodeRecord(base + order.back().index * kSize);
   backup.ReplaceDataFile();
+  std::vector<std::uint32_t> from;
+  from.reserve(order.size());
+  for (const Entry& entry : order) from.push_back(entry.index);
+  return from;
 }
 
 void TContactFile::AppendAll(const AppendedRecords& records) {

@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <algorithm>
+#include <cstdint>
 #include <initializer_list>
 #include <memory>
 #include <span>
@@ -81,14 +82,20 @@ class TContactFile {
   // (count * kRecordSize bytes), for a pass that looks at the bytes
   // themselves; the next ReadNext reads the record after them.
   void ReadStored(int first, int count, std::uint8_t* out);
+  // Record n as stored, into `out` (kRecordSize bytes), without moving the
+  // place ReadNext reads from: for a look at one record in the midst of a
+  // pass. Opens the file when a rewrite left it closed.
+  void PeekStored(int n, std::uint8_t* out);
   // 0 <= n <= RecordCount(); n == RecordCount() appends. Opens the file when
   // a rewrite left it closed, so the write reaches the current data file.
   // After a failure RecordCount() is what the file then holds.
   void WriteAt(int n, const TContactRecord& current);
   // Both leave the file closed and the last record they handled in current:
   // the file's last record for a delete, the last in name order for a sort.
+  // The sort gives back where the records came from: the record now at i
+  // was record order[i].
   void DeleteAt(int n, TContactRecord& current);
-  void SortByName(TContactRecord& current);
+  std::vector<std::uint32_t> SortByName(TContactRecord& current);
   // Adds the records after the last whole one, all of them or none: the old
   // records and the new ones go to KADREL.BAK, which then replaces the data
   // file. Leaves the file closed, as the other rewrites do; no records, no

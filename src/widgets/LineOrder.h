@@ -1,35 +1,112 @@
 #pragma once
 
 #include <QCollator>
-#include <QCollatorSortKey>
+#include <QStringView>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <span>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "store/ContactLine.h"
 
 // The order of the sorted lists: the tab-separated columns compared one after
-// the other by their collation keys (so a name sorts before the phone that
+// the other in the collator's order (so a name sorts before the phone that
 // follows it), a line that runs out of columns before the other first, then
 // the lower record number.
+//
+// A line's order is kept as bytes: the collation keys of its columns back to
+// back, each ending in a zero byte found nowhere else in it. Two such keys
+// compared byte by byte (a prefix first) order their lines column by column,
+// so a list sorts, and takes a new line in, by plain byte comparisons.
 
-// The collation keys of the columns of a line's text.
-std::vector<QCollatorSortKey> ColumnKeys(const QCollator& collator, const QString& text);
+// Makes the keys in a collator's order. A copy has a collator of its own, for
+// a thread of its own.
+class LineCollation {
+ public:
+  explicit LineCollation(const QCollator& collator);
+  LineCollation(const LineCollation& other);
+  LineCollation& operator=(const LineCollation&) = delete;
+  ~LineCollation();
 
-// Negative, zero or positive as the line with keys a and record recordA sorts
-// before, with or after the one with keys b and record recordB.
-int CompareLines(std::span<const QCollatorSortKey> a, int recordA,
-                 std::span<const QCollatorSortKey> b, int recordB);
+  // Appends the key of one column of text.
+  void AppendColumnKey(std::string& out, QStringView column) const;
+  // Appends the key of a line: each tab-separated column's, in turn.
+  void AppendLineKey(std::string& out, QStringView text) const;
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
+
+// Lines' keys packed into one block: for each, its first eight bytes held
+// apart as a number, which settles most comparisons without reading further,
+// and where the whole key lies. A key is known by the place it was added at.
+class LineKeys {
+ public:
+  void Reserve(std::size_t keys, std::size_t bytes);
+  std::uint32_t Add(std::string_view key);
+  // Adds every key of `more` after these, in their order.
+  void Append(const LineKeys& more);
+  std::size_t Count() const { return entries_.size(); }
+  std::string_view Key(std::uint32_t key) const {
+    const Entry& entry = entries_[key];
+    return std::string_view(bytes_).substr(entry.begin, entry.size);
+  }
+  // Negative, zero or positive as key a sorts before, with or after key b.
+  int Compare(std::uint32_t a, std::uint32_t b) const {
+    const Entry& x = entries_[a];
+    const Entry& y = entries_[b];
+    if (x.prefix != y.prefix) return x.prefix < y.prefix ? -1 : 1;
+    return Key(a).compare(Key(b));
+  }
+
+ private:
+  struct Entry {
+    std::uint64_t prefix;
+    std::uint32_t begin;
+    std::uint32_t size;
+  };
+  std::vector<Entry> entries_;
+  std::string bytes_;
+};
+
+// One row of a sorted list: the record it stands for and its line's key.
+struct ListRow {
+  int record = 0;
+  std::uint32_t key = 0;
+};
+
+// Whether row a sorts before row b: by key, then record, then the order the
+// keys were added in.
+inline bool RowBefore(const LineKeys& keys, const ListRow& a, const ListRow& b) {
+  const int c = keys.Compare(a.key, b.key);
+  if (c != 0) return c < 0;
+  if (a.record != b.record) return a.record < b.record;
+  return a.key < b.key;
+}
+
+// The keys of `count` lines, made across `workers` threads: keyOf(i,
+// collation, out) appends line i's key to out, with a collation of its
+// thread's own. Key i is line i's.
+using KeyOf =
+    std::function<void(std::size_t line, const LineCollation& collation, std::string& out)>;
+LineKeys KeyLines(std::size_t count, const LineCollation& collation, int workers,
+                  const KeyOf& keyOf);
+
+// Puts rows in their sorted order across `workers` threads; any number of
+// them gives the same order.
+void SortRows(std::vector<ListRow>& rows, const LineKeys& keys, int workers);
 
 // The positions of lines in their sorted order; lines that compare equal keep
-// the order they were given in. With more than one worker the lines are cut
-// into that many slices, keyed and sorted across threads, each slice with a
-// collator of its own.
+// the order they were given in.
 std::vector<std::uint32_t> SortedOrder(std::span<const ListLine> lines, const QCollator& collator,
                                        int workers);
 
-// How many threads SortedOrder is worth for this many lines: one until the
-// list is long enough to repay starting the others, never more than the
-// machine has cores, and a few at most.
+// How many threads keying and sorting are worth for this many lines: one
+// until the list is long enough to repay starting the others, never more than
+// the machine has cores, and a few at most.
 int SortWorkersFor(std::size_t lines);

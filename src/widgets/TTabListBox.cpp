@@ -6,10 +6,16 @@
 #include "widgets/LineOrder.h"
 
 TabListModel::TabListModel(QObject* parent) : QAbstractListModel(parent) {
-  collator_.setCaseSensitivity(Qt::CaseInsensitive);
+  QCollator collator;
+  collator.setCaseSensitivity(Qt::CaseInsensitive);
+  SetCollator(collator);
 }
 
-void TabListModel::SetCollator(const QCollator& collator) { collator_ = collator; }
+TabListModel::~TabListModel() = default;
+
+void TabListModel::SetCollator(const QCollator& collator) {
+  collation_ = std::make_unique<LineCollation>(collator);
+}
 
 int TabListModel::rowCount(const QModelIndex& parent) const {
   return parent.isValid() ? 0 : Count();
@@ -17,85 +23,201 @@ int TabListModel::rowCount(const QModelIndex& parent) const {
 
 QVariant TabListModel::data(const QModelIndex& index, int role) const {
   if (!index.isValid() || index.row() >= Count()) return {};
-  const ListLine& line = *lines_[index.row()];
-  if (role == Qt::DisplayRole) return line.text;
-  if (role == RecordRole) return line.record;
+  if (role == Qt::DisplayRole) return Text(index.row());
+  if (role == RecordRole) return Record(index.row());
   return {};
 }
 
+ListLine TabListModel::Line(int row) const {
+  const ListRow& at = content_.rows[static_cast<std::size_t>(row)];
+  if (content_.texts) return {Text(row), at.record, {}};
+  const ListLine& held = content_.held[at.key];
+  return {held.text, at.record, held.stored};
+}
+
+QString TabListModel::Text(int row) const {
+  const ListRow& at = content_.rows[static_cast<std::size_t>(row)];
+  if (!content_.texts) return content_.held[at.key].text;
+  Shown& shown = shown_[static_cast<std::size_t>(at.record) % kShown];
+  if (shown.record != at.record) shown = {at.record, content_.texts->Text(at.record)};
+  return shown.text;
+}
+
 void TabListModel::Reset(std::vector<ListLine> lines) {
-  const std::vector<std::uint32_t> order =
-      SortedOrder(lines, collator_, SortWorkersFor(lines.size()));
-  std::vector<std::unique_ptr<ListLine>> sorted;
-  sorted.reserve(order.size());
-  for (const std::uint32_t i : order)
-    sorted.push_back(std::make_unique<ListLine>(std::move(lines[i])));
+  Snapshot content;
+  const int workers = SortWorkersFor(lines.size());
+  content.keys = KeyLines(lines.size(), *collation_, workers,
+                          [&](std::size_t i, const LineCollation& own, std::string& out) {
+                            own.AppendLineKey(out, lines[i].text);
+                          });
+  content.rows.resize(lines.size());
+  for (std::size_t i = 0; i < lines.size(); ++i)
+    content.rows[i] = {lines[i].record, static_cast<std::uint32_t>(i)};
+  SortRows(content.rows, content.keys, workers);
+  content.held = std::move(lines);
+  Restore(std::move(content));
+}
+
+void TabListModel::ResetRead(LineKeys keys, std::vector<std::uint64_t> sources,
+                             std::shared_ptr<const LineTexts> texts) {
+  Snapshot content;
+  content.rows.resize(keys.Count());
+  for (std::size_t i = 0; i < keys.Count(); ++i)
+    content.rows[i] = {static_cast<int>(i), static_cast<std::uint32_t>(i)};
+  SortRows(content.rows, keys, SortWorkersFor(keys.Count()));
+  content.keys = std::move(keys);
+  content.sources = std::move(sources);
+  content.texts = std::move(texts);
+  Restore(std::move(content));
+}
+
+void TabListModel::Restore(Snapshot&& content) {
   beginResetModel();
-  lines_ = std::move(sorted);
-  sorted_ = true;
+  content_ = std::move(content);
+  ForgetShown();
   endResetModel();
 }
 
 TabListModel::Snapshot TabListModel::TakeAll() {
   beginResetModel();
-  Snapshot snapshot{std::move(lines_), sorted_};
-  lines_.clear();
-  sorted_ = true;
+  Snapshot snapshot = std::move(content_);
+  content_ = Snapshot();
+  ForgetShown();
   endResetModel();
   return snapshot;
 }
 
-bool TabListModel::RestoreWithout(Snapshot&& earlier, int removed,
-                                  const std::vector<std::string_view>& stored) {
-  const std::size_t count = earlier.lines.size();
-  if (!earlier.sorted || count != stored.size() + 1 || removed < 0 ||
-      static_cast<std::size_t>(removed) >= count)
-    return false;
-  // The earlier lines must carry each record number 0 .. count-1 once.
-  std::vector<const ListLine*> byRecord(count, nullptr);
-  for (const auto& line : earlier.lines) {
-    const int record = line->record;
-    if (record < 0 || static_cast<std::size_t>(record) >= count || byRecord[record]) return false;
-    byRecord[record] = line.get();
+std::vector<int> TabListModel::NumbersWithout(int removed, std::size_t count) {
+  std::vector<int> numbers(count);
+  for (std::size_t r = 0; r < count; ++r) {
+    const int record = static_cast<int>(r);
+    numbers[r] = record < removed ? record : record == removed ? -1 : record - 1;
   }
-  for (std::size_t i = 0; i < stored.size(); ++i) {
-    const ListLine* was = byRecord[i < static_cast<std::size_t>(removed) ? i : i + 1];
-    if (was->stored.empty() || was->stored != stored[i]) return false;
+  return numbers;
+}
+
+bool TabListModel::Renumbered(Snapshot& content, const std::vector<int>& renumbered, int count) {
+  std::vector<ListRow>& rows = content.rows;
+  if (rows.size() != renumbered.size()) return false;
+  std::vector<bool> seen(rows.size(), false);
+  int kept = 0;
+  for (const ListRow& row : rows) {
+    const auto record = static_cast<std::size_t>(row.record);
+    if (row.record < 0 || record >= rows.size() || seen[record]) return false;
+    seen[record] = true;
+    if (renumbered[record] >= 0) ++kept;
   }
-  std::vector<std::unique_ptr<ListLine>> kept;
-  kept.reserve(stored.size());
-  for (auto& line : earlier.lines) {
-    int& record = line->record;
-    if (record == removed) continue;
-    if (record > removed) --record;
-    kept.push_back(std::move(line));
+  if (kept != count) return false;
+  std::erase_if(rows, [&](const ListRow& row) {
+    return renumbered[static_cast<std::size_t>(row.record)] < 0;
+  });
+  for (ListRow& row : rows) row.record = renumbered[static_cast<std::size_t>(row.record)];
+  const LineKeys& keys = content.keys;
+  const auto before = [&keys](const ListRow& a, const ListRow& b) { return RowBefore(keys, a, b); };
+  if (!content.sorted) {
+    SortRows(rows, keys, SortWorkersFor(rows.size()));
+    content.sorted = true;
+    return true;
   }
-  beginResetModel();
-  lines_ = std::move(kept);
-  sorted_ = true;
-  endResetModel();
+  // Only lines with equal keys can have changed places, and only when the
+  // new numbers do not keep the records' order (a delete keeps it): they
+  // follow their records' new numbers.
+  int last = -1;
+  const bool keepsOrder = std::all_of(renumbered.begin(), renumbered.end(), [&last](int number) {
+    if (number < 0) return true;
+    const bool later = number > last;
+    last = number;
+    return later;
+  });
+  if (keepsOrder) return true;
+  for (std::size_t first = 0; first < rows.size();) {
+    std::size_t end = first + 1;
+    while (end < rows.size() && keys.Compare(rows[first].key, rows[end].key) == 0) ++end;
+    if (end - first > 1)
+      std::sort(rows.begin() + static_cast<std::ptrdiff_t>(first),
+                rows.begin() + static_cast<std::ptrdiff_t>(end), before);
+    first = end;
+  }
   return true;
 }
 
-int TabListModel::Insert(ListLine line) {
-  const std::vector<QCollatorSortKey> keys = ColumnKeys(collator_, line.text);
+bool TabListModel::MadeFrom(const Snapshot& lines, const std::vector<std::uint64_t>& fresh) {
+  if (!lines.texts || lines.rows.size() != fresh.size()) return false;
+  return std::all_of(lines.rows.begin(), lines.rows.end(), [&](const ListRow& row) {
+    const auto record = static_cast<std::size_t>(row.record);
+    return record < fresh.size() && lines.sources[row.key] == fresh[record];
+  });
+}
+
+bool TabListModel::RestoreWithout(Snapshot&& earlier, int removed,
+                                  const std::vector<std::string_view>& stored) {
+  const std::size_t count = earlier.rows.size();
+  // Lines read through their texts carry no stored bytes to recognise.
+  if (earlier.texts || !earlier.sorted || count != stored.size() + 1 || removed < 0 ||
+      static_cast<std::size_t>(removed) >= count)
+    return false;
+  // The earlier lines must carry each record number 0 .. count-1 once.
+  std::vector<const ListRow*> byRecord(count, nullptr);
+  for (const ListRow& row : earlier.rows) {
+    const int record = row.record;
+    if (record < 0 || static_cast<std::size_t>(record) >= count || byRecord[record]) return false;
+    byRecord[record] = &row;
+  }
+  for (std::size_t i = 0; i < stored.size(); ++i) {
+    const ListRow* was = byRecord[i < static_cast<std::size_t>(removed) ? i : i + 1];
+    const std::string& bytes = earlier.held[was->key].stored;
+    if (bytes.empty() || bytes != stored[i]) return false;
+  }
+  if (!Renumbered(earlier, NumbersWithout(removed, count), static_cast<int>(stored.size())))
+    return false;
+  Restore(std::move(earlier));
+  return true;
+}
+
+bool TabListModel::Renumber(const std::vector<int>& renumbered, int count) {
+  Snapshot content = TakeAll();
+  const bool done = Renumbered(content, renumbered, count);
+  Restore(std::move(content));
+  return done;
+}
+
+std::uint32_t TabListModel::AddKey(const ListLine& line) {
+  std::string key;
+  collation_->AppendLineKey(key, line.text);
+  if (content_.texts) {
+    content_.sources.push_back(LineFingerprint(line.stored));
+  } else {
+    content_.held.push_back(line);
+  }
+  return content_.keys.Add(key);
+}
+
+std::size_t TabListModel::SortedPlace(const ListRow& row) const {
   const auto at = std::upper_bound(
-      lines_.begin(), lines_.end(), line.record,
-      [&](int record, const std::unique_ptr<ListLine>& probe) {
-        return CompareLines(keys, record, ColumnKeys(collator_, probe->text), probe->record) < 0;
-      });
-  const int row = static_cast<int>(at - lines_.begin());
+      content_.rows.begin(), content_.rows.end(), row,
+      [this](const ListRow& a, const ListRow& b) { return RowBefore(content_.keys, a, b); });
+  return static_cast<std::size_t>(at - content_.rows.begin());
+}
+
+int TabListModel::Insert(ListLine line) {
+  const ListRow added{line.record, AddKey(line)};
+  const std::size_t place = SortedPlace(added);
+  const int row = static_cast<int>(place);
   beginInsertRows(QModelIndex(), row, row);
-  lines_.insert(at, std::make_unique<ListLine>(std::move(line)));
+  content_.rows.insert(content_.rows.begin() + static_cast<std::ptrdiff_t>(place), added);
+  ForgetShown();
   endInsertRows();
   return row;
 }
 
 void TabListModel::ReplaceAt(int row, ListLine line) {
-  lines_[row] = std::make_unique<ListLine>(std::move(line));
-  sorted_ = false;
+  content_.rows[static_cast<std::size_t>(row)] = {line.record, AddKey(line)};
+  content_.sorted = false;
+  ForgetShown();
   emit dataChanged(index(row), index(row));
 }
+
+void TabListModel::ForgetShown() const { shown_.fill(Shown()); }
 
 int TabStops::AtOrAfter(int x) const {
   const auto stop = std::lower_bound(set.begin(), set.end(), std::max(x, 1));

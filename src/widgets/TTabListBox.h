@@ -4,40 +4,76 @@
 #include <QCollator>
 #include <QListView>
 #include <QStyledItemDelegate>
+#include <array>
 #include <memory>
 #include <string_view>
 #include <vector>
 
 #include "store/ContactLine.h"
+#include "widgets/LineOrder.h"
+
+// The texts of a list that does not hold its lines: the contact list reads
+// the line of each row it shows from the data file, by its record number.
+class LineTexts {
+ public:
+  virtual ~LineTexts() = default;
+  // Never throws: a line that cannot be read shows as an empty one.
+  virtual QString Text(int record) const = 0;
+};
 
 // The lines of a TTabListBox, kept in the order of their collation keys.
 // Sorting compares the columns one after the other (so a name sorts before
 // the phone that follows it), letter case ignored, in the locale's order;
 // equal lines keep record order (see LineOrder.h).
+//
+// Per row the model keeps the record number and the line's key, packed with
+// the others' (LineKeys); a list of search results holds its lines' texts
+// too, while the contact list asks LineTexts for the texts of the few rows
+// that are shown.
 class TabListModel : public QAbstractListModel {
   Q_OBJECT
  public:
   static constexpr int RecordRole = Qt::UserRole + 1;
 
   explicit TabListModel(QObject* parent = nullptr);
+  ~TabListModel() override;
 
   void SetCollator(const QCollator& collator);
+  // Makes keys in the list's order, for lines given by their keys.
+  const LineCollation& Collation() const { return *collation_; }
 
   int rowCount(const QModelIndex& parent = QModelIndex()) const override;
   QVariant data(const QModelIndex& index, int role) const override;
 
-  const ListLine& Line(int row) const { return *lines_[row]; }
-  int Count() const { return static_cast<int>(lines_.size()); }
+  // The line of a row as shown; `stored` only for lines held whole.
+  ListLine Line(int row) const;
+  // The text of a row: the one place that makes it.
+  QString Text(int row) const;
+  int Record(int row) const { return content_.rows[static_cast<std::size_t>(row)].record; }
+  int Count() const { return static_cast<int>(content_.rows.size()); }
 
-  // Replaces every line, sorted once.
+  // Replaces every line by lines held whole, sorted once.
   void Reset(std::vector<ListLine> lines);
-  // Adds one line in its sorted place; returns its row.
+  // Replaces every line by one for each record 0 .. keys.Count() - 1, key i
+  // record i's line's, made from stored bytes with fingerprint sources[i],
+  // sorted once; their texts come from `texts`.
+  void ResetRead(LineKeys keys, std::vector<std::uint64_t> sources,
+                 std::shared_ptr<const LineTexts> texts);
+  // Adds one line in its sorted place; returns its row. A list that reads
+  // its texts keeps only the line's key, record and the fingerprint of its
+  // stored bytes.
   int Insert(ListLine line);
   // Puts a line in the place of row, without re-sorting.
   void ReplaceAt(int row, ListLine line);
 
   struct Snapshot {
-    std::vector<std::unique_ptr<ListLine>> lines;
+    std::vector<ListRow> rows;
+    LineKeys keys;
+    std::vector<ListLine> held;  // by key, for lines held whole
+    // By key, for lines read through their texts: the fingerprints of the
+    // stored bytes each was made from.
+    std::vector<std::uint64_t> sources;
+    std::shared_ptr<const LineTexts> texts;
     bool sorted = true;
   };
   // Empties the list, handing its lines to the caller.
@@ -48,14 +84,41 @@ class TabListModel : public QAbstractListModel {
   // later records renumbered, is the sorted list: it is taken back and true
   // returned. Otherwise nothing changes and the caller sorts anew.
   bool RestoreWithout(Snapshot&& earlier, int removed, const std::vector<std::string_view>& stored);
+  // After a rewrite that gave record r the number renumbered[r] (-1: the
+  // record went) and left `count` records, lines keep their keys: `lines`
+  // are renumbered, equal lines put in the order of their new numbers, and
+  // true returned. When they do not carry each record of `renumbered` once,
+  // or `count` records would not have a line each, nothing changes and the
+  // caller builds the list anew.
+  static bool Renumbered(Snapshot& lines, const std::vector<int>& renumbered, int count);
+  // The numbers a delete of record `removed` leaves to a file of `count`.
+  static std::vector<int> NumbersWithout(int removed, std::size_t count);
+  // Whether the lines were made from the stored bytes whose fingerprints
+  // `fresh` gives, by record: what a reload of their file would build.
+  static bool MadeFrom(const Snapshot& lines, const std::vector<std::uint64_t>& fresh);
+  bool MadeFrom(const std::vector<std::uint64_t>& fresh) const { return MadeFrom(content_, fresh); }
+  // Puts lines taken earlier back.
+  void Restore(Snapshot&& lines);
+  // Renumbers the lines in place (see Renumbered).
+  bool Renumber(const std::vector<int>& renumbered, int count);
 
  private:
-  QCollator collator_;
-  // Pointers, so that adding one line to a long list moves little memory.
-  // The collation keys are not kept: a list is sorted once, and a line added
-  // later is compared with the few lines its binary search meets.
-  std::vector<std::unique_ptr<ListLine>> lines_;
-  bool sorted_ = true;  // false once a line was put in place without sorting
+  struct Shown {
+    int record = -1;
+    QString text;
+  };
+  static constexpr std::size_t kShown = 64;
+
+  // The row a line with this key and record takes among the sorted rows.
+  std::size_t SortedPlace(const ListRow& row) const;
+  std::uint32_t AddKey(const ListLine& line);
+  void ForgetShown() const;
+
+  std::unique_ptr<LineCollation> collation_;
+  Snapshot content_;
+  // The texts of the rows shown last, so that painting the same rows again
+  // reads nothing.
+  mutable std::array<Shown, kShown> shown_;
 };
 
 // The tab stops of a list, in pixels: the set ones in rising order, then

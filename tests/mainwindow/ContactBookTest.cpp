@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "mainwindow/ContactBook.h"
+#include "platform/core/LocaleInfo.h"
 #include "store/TContactFile.h"
 #include "support/ContactFiles.h"
 #include "support/FailingFileOps.h"
@@ -71,15 +72,16 @@ class ContactBookTest : public ::testing::Test {
     bool hadLinesBefore = false;
     int removed = -1;
     int linesLeft = -1;  // what the list held while it ran
+    bool renumbered = false;
   };
   std::vector<StartOverCall> startOvers;
   bool startOverFails = false;
-  ContactBook book{
-      lines, [this](std::optional<ListBeforeDelete> before) {
-        startOvers.push_back({before.has_value(), before ? before->removed : -1, lines.Count()});
-        if (startOverFails) throw AppError(QStringLiteral("The list was not read"));
-        book.Load(current, nullptr, std::move(before));
-      }};
+  ContactBook book{lines, [this](std::optional<ListBeforeDelete> before) {
+                     startOvers.push_back({before.has_value(), before ? before->removed : -1,
+                                           lines.Count(), before && before->renumbered});
+                     if (startOverFails) throw AppError(QStringLiteral("The list was not read"));
+                     book.Load(current, nullptr, std::move(before));
+                   }};
 };
 
 TEST_F(ContactBookTest, ABookOpenedAgainInItsOwnFolderKeepsItsFile) {
@@ -413,5 +415,123 @@ TEST_F(ContactBookTest, AStartOverThatFailsAfterAFailedRewriteIsToldWithIt) {
   }
   EXPECT_EQ(startOvers.size(), 1u);
 }
+
+// A contact as a name and a phone, the two its line shows.
+using Shown = std::pair<std::string, std::string>;
+
+std::vector<TContactRecord> RecordsShowing(const std::vector<Shown>& contacts) {
+  std::vector<TContactRecord> records;
+  for (const auto& [name, phone] : contacts) {
+    TContactRecord record = RecordNamed(name);
+    record.Phone.assign(phone);
+    records.push_back(record);
+  }
+  return records;
+}
+
+// The program's own order, where letter case alone makes lines equal.
+QCollator ListCollator() {
+  return LocaleInfo::FromLocale(QLocale(QLocale::English, QLocale::UnitedStates)).MakeCollator();
+}
+
+// The rows a fresh start over the folder's file shows: texts and records.
+std::vector<std::pair<QString, int>> FreshRows(const ProgramFolder& folder) {
+  TabListModel fresh;
+  fresh.SetCollator(ListCollator());
+  FailingFileOps files;
+  ContactBook book(fresh, [](std::optional<ListBeforeDelete>) {});
+  book.Open(folder.Dir(), files);
+  TContactRecord current;
+  book.Load(current, nullptr);
+  std::vector<std::pair<QString, int>> rows;
+  for (int row = 0; row < fresh.Count(); ++row)
+    rows.emplace_back(fresh.Line(row).text, fresh.Line(row).record);
+  return rows;
+}
+
+struct SortCase {
+  const char* name;
+  std::vector<Shown> book;
+  friend void PrintTo(const SortCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class BookSortTest : public ContactBookTest, public ::testing::WithParamInterface<SortCase> {
+ protected:
+  std::vector<std::pair<QString, int>> Rows() const {
+    std::vector<std::pair<QString, int>> rows;
+    for (int row = 0; row < lines.Count(); ++row)
+      rows.emplace_back(lines.Line(row).text, lines.Line(row).record);
+    return rows;
+  }
+
+  void OpenShowing(const std::vector<Shown>& contacts) {
+    folder.WriteRecords(RecordsShowing(contacts));
+    lines.SetCollator(ListCollator());
+    book.Open(folder.Dir(), files);
+    book.Load(current, nullptr);
+  }
+};
+
+// Equal lines stand in the order of their records, which the sort changes:
+// the list must come out as a fresh start over the sorted file shows it.
+TEST_P(BookSortTest, AfterASortTheListIsTheOneAFreshStartShows) {
+  OpenShowing(GetParam().book);
+  book.SortByName(current);
+  ASSERT_EQ(startOvers.size(), 1u);
+  EXPECT_TRUE(startOvers[0].renumbered) << "the list is renumbered, not built again";
+  EXPECT_EQ(startOvers[0].linesLeft, static_cast<int>(GetParam().book.size()));
+  EXPECT_EQ(Rows(), FreshRows(folder));
+}
+
+TEST_P(BookSortTest, AChangedContactsLineTakesItsSortedPlaceInTheSort) {
+  OpenShowing(GetParam().book);
+  TContactRecord changed = RecordNamed("MARIA FERNANDA SOUZA");
+  changed.Phone.assign("0");
+  current = changed;
+  book.SaveAt(0, current);
+  book.SortByName(current);
+  EXPECT_EQ(Rows(), FreshRows(folder));
+}
+
+TEST_P(BookSortTest, AFileChangedBehindTheBooksBackIsListedAsItIsAfterTheSort) {
+  OpenShowing(GetParam().book);
+  book.File().CloseFile();
+  std::vector<Shown> changed = GetParam().book;
+  changed.back() = {"Aaron", "1"};
+  folder.WriteRecords(RecordsShowing(changed));
+  book.SortByName(current);
+  EXPECT_EQ(Rows(), FreshRows(folder));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, BookSortTest,
+    ::testing::Values(
+        SortCase{"EqualNamesAndPhones",
+                 {{"Bea", "1"}, {"Ann", "2"}, {"Bea", "1"}, {"Ann", "2"}, {"Bea", "1"}}},
+        // Equal in the list's order, told apart by the file's sort.
+        SortCase{"NamesDifferingInCaseAlone",
+                 {{"maria", "5"}, {"MARIA", "5"}, {"Maria", "5"}, {"mARIA", "5"}, {"Zoe", ""}}},
+        SortCase{"LongSharedStarts",
+                 {{"MARIA FERNANDA SOUZA LIMA", "21 555"},
+                  {"MARIA FERNANDA SOUZA", "21 555"},
+                  {"MARIA FERNANDA SOUZA", "21 554"},
+                  {"maria fernanda souza", "21 555"},
+                  {"MARIA FERNANDA SOUZ", "21 555"},
+                  {"MARIA FERNANDA SOUZA LIMA", "21 555"},
+                  {"MARIA FERNANDA", ""}}},
+        // The list's order takes accented capitals and small letters as
+        // equal, the file's sort puts capitals first: equal lines change
+        // places.
+        SortCase{"AccentedLettersDifferingInCaseAlone",
+                 {{"\xE9mile", "3"},
+                  {"Emile", "3"},
+                  {"\xC9mile", "3"},
+                  {"", ""},
+                  {"\xE7a va", ""},
+                  {" ", ""},
+                  {"", ""},
+                  {"\xC7a va", ""},
+                  {"emile", "3"}}}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -12,6 +12,7 @@
 
 #include "StoreFiles.h"
 #include "platform/core/AppError.h"
+#include "store/LetterCase.h"
 #include "store/TContactFile.h"
 
 namespace {
@@ -422,6 +423,50 @@ TEST_F(StoreContactFile, SortingALargeFileGivesNameOrder) {
   folder.WriteBook(names);
   file.SortByName(current);
   EXPECT_EQ(PassNames(file), SortedByName(names));
+}
+
+TEST_F(StoreContactFile, SortingNamesThatShareLongStartsTellsWhereEachRecordCameFrom) {
+  // Names alike in their first eight bytes and beyond, and short names that
+  // differ only in zero bytes after them: each pair is told apart past the
+  // part that most comparisons look at.
+  const Names names{"MARIA FERNANDA SOUZA",
+                    std::string("AB\0", 3),
+                    "maria fernanda souza lima",
+                    "MARIA FERNANDA",
+                    "MARIA FERNANDA SOUZ",
+                    std::string("AB\0\0", 4),
+                    "AB",
+                    "maria fernanda souza",
+                    "MARIA FERNANDA SOUZA",
+                    "MARIA FERNANDA SOUZA\xC9",
+                    "MARIA FERNANDa"};
+  folder.WriteBook(names);
+  const std::vector<std::uint32_t> order = file.SortByName(current);
+  Names expected(names.size());
+  std::vector<std::uint32_t> reference(names.size());
+  for (std::uint32_t i = 0; i < names.size(); ++i) reference[i] = i;
+  std::stable_sort(reference.begin(), reference.end(), [&](std::uint32_t a, std::uint32_t b) {
+    return CompareNames(names[a], names[b]) < 0;
+  });
+  EXPECT_EQ(order, reference) << "equal names keep their file order";
+  for (std::size_t i = 0; i < names.size(); ++i) expected[i] = names[reference[i]];
+  EXPECT_EQ(PassNames(file), expected);
+}
+
+TEST_F(StoreContactFile, ALookAtOneRecordLeavesThePassWhereItWas) {
+  folder.WriteBook({"a", "b", "c"});
+  file.Rewind();
+  file.ReadNext(current);
+  RecordBytes looked{};
+  file.PeekStored(2, looked.data());
+  EXPECT_EQ(NameOf(DecodeRecord(looked.data())), "c");
+  file.ReadNext(current);
+  EXPECT_EQ(NameOf(current), "b");
+  EXPECT_THROW(file.PeekStored(3, looked.data()), AppError);
+  // After a rewrite the file is closed; a look opens it again.
+  file.SortByName(current);
+  file.PeekStored(0, looked.data());
+  EXPECT_EQ(NameOf(DecodeRecord(looked.data())), "a");
 }
 
 TEST_F(StoreContactFile, SortingAnEmptyFileLeavesItEmpty) {

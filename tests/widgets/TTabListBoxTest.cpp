@@ -242,4 +242,85 @@ INSTANTIATE_TEST_SUITE_P(
         LayoutCase{"NothingInView", {60, 95}, {{0, 0}, {210, 0}}, 0}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// Texts kept apart from the list, as the data file keeps the contacts';
+// every text the list asks for is counted.
+class CountedTexts : public LineTexts {
+ public:
+  explicit CountedTexts(std::vector<QString> texts) : texts_(std::move(texts)) {}
+  QString Text(int record) const override {
+    ++asked;
+    return texts_[static_cast<std::size_t>(record)];
+  }
+  void Change(int record, QString text) {
+    texts_[static_cast<std::size_t>(record)] = std::move(text);
+  }
+
+  mutable int asked = 0;
+
+ private:
+  std::vector<QString> texts_;
+};
+
+// A contact list of many lines that reads its texts, shown.
+struct ReadList {
+  static constexpr int kLines = 20000;
+
+  ReadList() {
+    window.resize(409, 190);
+    list->setGeometry(56, 6, 345, 111);
+    list->SetLineHeight(13);
+    list->SetTabStops({140, 240});
+    std::vector<QString> shown;
+    LineKeys keys;
+    // Records in falling name order, so that the sort has work to do.
+    for (int record = 0; record < kLines; ++record) {
+      shown.push_back(
+          QStringLiteral("Name %1\t%2").arg(kLines - record, 5, 10, QLatin1Char('0')).arg(record));
+      std::string key;
+      list->Lines()->Collation().AppendLineKey(key, shown.back());
+      keys.Add(key);
+    }
+    shown.emplace_back();  // the next contact's, not saved yet
+    texts = std::make_shared<CountedTexts>(shown);
+    list->Lines()->ResetRead(std::move(keys), std::vector<std::uint64_t>(kLines), texts);
+    window.show();
+    QApplication::setActiveWindow(&window);
+    QApplication::processEvents();
+  }
+
+  QWidget window;
+  TTabListBox* list = new TTabListBox(&window);
+  std::shared_ptr<CountedTexts> texts;
+};
+
+TEST(ReadListTest, OnlyTheRowsShownAreRead) {
+  ReadList shown;
+  TabListModel& lines = *shown.list->Lines();
+  ASSERT_EQ(lines.Count(), ReadList::kLines);
+  EXPECT_LT(shown.texts->asked, 100) << "the list read the texts of rows out of view";
+  EXPECT_EQ(lines.Line(0).text, QStringLiteral("Name 00001\t19999"));
+  EXPECT_EQ(lines.Line(0).record, ReadList::kLines - 1);
+  EXPECT_EQ(lines.Line(ReadList::kLines - 1).text, QStringLiteral("Name 20000\t0"));
+  // Painting the same rows again reads nothing.
+  const int asked = shown.texts->asked;
+  shown.list->viewport()->repaint();
+  EXPECT_EQ(shown.texts->asked, asked);
+}
+
+TEST(ReadListTest, AChangedRowIsReadAgain) {
+  ReadList shown;
+  TabListModel& lines = *shown.list->Lines();
+  ASSERT_EQ(lines.Line(0).text, QStringLiteral("Name 00001\t19999"));
+  // The contact was saved anew; its line takes its place.
+  shown.texts->Change(ReadList::kLines - 1, QStringLiteral("Name 00001\t5"));
+  lines.ReplaceAt(0, {QStringLiteral("Name 00001\t5"), ReadList::kLines - 1, {}});
+  EXPECT_EQ(lines.Line(0).text, QStringLiteral("Name 00001\t5"));
+  EXPECT_EQ(lines.Record(0), ReadList::kLines - 1);
+  // A new contact, inserted in its sorted place.
+  shown.texts->Change(ReadList::kLines, QStringLiteral("Name 00000\t"));
+  EXPECT_EQ(lines.Insert({QStringLiteral("Name 00000\t"), ReadList::kLines, {}}), 0);
+  EXPECT_EQ(lines.Line(0).text, QStringLiteral("Name 00000\t"));
+  EXPECT_EQ(lines.Line(1).text, QStringLiteral("Name 00001\t5"));
+}
+
 }  // namespace
