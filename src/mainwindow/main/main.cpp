@@ -15,6 +15,7 @@
 #include "platform/core/ProgramPaths.h"
 #include "platform/core/SerialPort.h"
 #include "platform/core/SingleInstance.h"
+#include "widgets/Accessibility.h"
 #include "widgets/Layout.h"
 #include "widgets/ProgramIcon.h"
 
@@ -46,6 +47,7 @@ int main(int argc, char** argv) {
   if (const std::optional<int> end = EndUnlessLocked(book)) return *end;
   // Set for the whole application, so that message boxes carry it too.
   QApplication::setWindowIcon(ProgramIcon());
+  InstallAccessibility();
 
   Layout::InstallFontSubstitutes();
 
