@@ -26,6 +26,9 @@ packages=(
   desktop-file-utils       # desktop-file-validate, and the menu's cache of entries
   radicale  # a real CardDAV server on a loopback port, for the synchronisation's tests and bench
   openssl   # a test certificate authority and the server's certificate for the HTTPS cases
+  at-spi2-core dbus-daemon dbus-bin  # the desktop's accessibility bus, in a D-Bus session of the
+                                     # screen reader tests' own
+  gir1.2-atspi-2.0 python3-gi  # the screen reader tests read that bus from Python, as Orca does
 )
 if [ "${1:-}" = "--fuzz" ]; then
   packages+=(clang libclang-rt-14-dev)  # the fuzz targets: libFuzzer, ASan, UBSan

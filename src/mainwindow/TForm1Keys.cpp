@@ -27,9 +27,10 @@ bool TForm1::FormKeyDown(QKeyEvent& event) {
       Edit10->insertPlainText(QStringLiteral("\n"));
       return true;
     }
-    // On a line of the result list the key opens the contact found there, as
-    // a double click does.
-    if (focused == ListBox2 && ListBox2->ItemIndex() >= 0) {
+    // On the result list the key opens the contact on its current line, the
+    // one a screen reader has just read out, as a double click does.
+    if (focused == ListBox2 && ListBox2->currentIndex().isValid()) {
+      ListBox2->SetItemIndex(ListBox2->currentIndex().row());
       ListBox2DblClick();
       return true;
     }

@@ -37,8 +37,9 @@ class FieldGroup : public QWidget {
   explicit FieldGroup(QWidget* parent = nullptr);
 };
 
-// A label that works as a link: drawn blue and underlined with the hand
-// cursor, and read and pressed as a link.
+// A label that works as a link: read and pressed as a link, reached with Tab
+// (a dotted mark shows it has the focus) and followed with Enter or the space
+// bar. Its look and its clicks are its window's.
 class LinkLabel : public QLabel {
   Q_OBJECT
  public:
@@ -49,4 +50,8 @@ class LinkLabel : public QLabel {
 
  signals:
   void Activated();
+
+ protected:
+  void keyPressEvent(QKeyEvent* event) override;
+  void paintEvent(QPaintEvent* event) override;
 };
