@@ -244,6 +244,8 @@ void LinkLabel::paintEvent(QPaintEvent* event) {
   QPainter painter(this);
   QStyleOptionFocusRect mark;
   mark.initFrom(this);
+  // Shown however the focus came, not only after a key moved it.
+  mark.state |= QStyle::State_KeyboardFocusChange;
   mark.backgroundColor = palette().color(backgroundRole());
   style()->drawPrimitive(QStyle::PE_FrameFocusRect, &mark, &painter, this);
 }

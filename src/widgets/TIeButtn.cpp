@@ -48,6 +48,8 @@ void TIeButtn::paintEvent(QPaintEvent*) {
 void TIeButtn::DrawFocusMark(QPainter& painter) {
   QStyleOptionFocusRect mark;
   mark.initFrom(this);
+  // Shown however the focus came, not only after a key moved it.
+  mark.state |= QStyle::State_KeyboardFocusChange;
   mark.rect = rect().adjusted(2, 2, -2, -2);
   mark.backgroundColor = palette().color(QPalette::Button);
   style()->drawPrimitive(QStyle::PE_FrameFocusRect, &mark, &painter, this);
