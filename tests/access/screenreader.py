@@ -391,7 +391,11 @@ class Program:
         )
 
     def main(self):
-        return self.window("frame")
+        """The main window: the one titled with the program's name alone."""
+        for window in self.windows():
+            if name(window).strip() == "Kadrel":
+                return window
+        return None
 
     def stop(self):
         if self.process is not None and self.process.poll() is None:
