@@ -178,6 +178,9 @@ QAccessibleInterface* ProgramWidgets(const QString& className, QObject* object) 
   if (className == QLatin1String("LinkLabel")) return new Link(static_cast<LinkLabel*>(widget));
   if (className == QLatin1String("FieldGroup"))
     return new QAccessibleWidget(widget, QAccessible::Grouping);
+  // Qt reads a plain frame (the panels, the bevels round groups of
+  // controls) as a frame, which readers take for a window of its own.
+  if (className == QLatin1String("QFrame")) return new QAccessibleWidget(widget, QAccessible::Pane);
   // The main window is a plain widget, which Qt would announce as a mere
   // area of the screen.
   if (className == QLatin1String("TForm1"))

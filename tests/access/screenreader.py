@@ -334,8 +334,15 @@ class Program:
                 "QT_QPA_PLATFORM": "xcb",
                 "QT_ACCESSIBILITY": "1",
                 "QT_LINUX_ACCESSIBILITY_ALWAYS_ON": "1",
-                "NO_AT_BRIDGE": "0",
             }
+        )
+        # Qt's bridge to the bus copies each key for the bus's key listeners
+        # (in its application event filter); copies still waiting for their
+        # answer when the program ends are never freed, and a sanitized build
+        # would report them as the program's leaks. The window tests, without
+        # the bus, still look for leaks.
+        self.env["ASAN_OPTIONS"] = ":".join(
+            filter(None, [os.environ.get("ASAN_OPTIONS", ""), "detect_leaks=0"])
         )
         if vcard is not None:
             self._import(vcard)
@@ -353,9 +360,12 @@ class Program:
 
     def start(self):
         self.env["DISPLAY"] = Display.ensure()
-        self.process = subprocess.Popen(
-            [self.exe], env=self.env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL
-        )
+        # What it says on the way is kept for the test that fails.
+        self.errors = os.path.join(self.folder, "stderr.txt")
+        with open(self.errors, "wb") as errors:
+            self.process = subprocess.Popen(
+                [self.exe], env=self.env, stdout=subprocess.DEVNULL, stderr=errors
+            )
         self.app = wait_for(self._application, "the program on the accessibility bus")
         wait_for(lambda: self.windows(), "the main window")
         return self
@@ -396,6 +406,10 @@ class Program:
             if name(window).strip() == "Kadrel":
                 return window
         return None
+
+    def said(self):
+        with open(self.errors, "rb") as errors:
+            return errors.read().decode("utf-8", "replace")
 
     def stop(self):
         if self.process is not None and self.process.poll() is None:

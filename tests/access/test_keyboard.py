@@ -166,7 +166,7 @@ class KeyboardOnly(ScreenReaderCase):
 
         # Escape ends the program.
         sr.key(sr.KEY["Escape"])
-        self.assertEqual(program.process.wait(sr.TIMEOUT), 0)
+        self.assertEqual(program.process.wait(sr.TIMEOUT), 0, program.said())
 
     def test_shift_f10_opens_the_context_menu_and_a_shared_letter_reaches_both_items(self):
         program, log = self.open("pt", book=BOOK)

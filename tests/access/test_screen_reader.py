@@ -208,6 +208,8 @@ class WindowsInEveryLanguage(ScreenReaderCase):
         self.assertEqual([n for _, n in shown(main, {"list item"})],
                          ["Ann Lee, 555 1234", "Bob Roe, 555 4321"])
         self.assertNamed(main, "the contact list panel")
+        # A reader takes a frame for a window: only the window is one.
+        self.assertNotIn("frame", [r for r, _ in shown(main)])
 
         # The editor: every field read by its label, the birthday as one group.
         self.press(main, "push button", spoken["list panel"][5][1])
