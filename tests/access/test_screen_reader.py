@@ -102,7 +102,7 @@ SPOKEN = {
         "birthday": ("Cumpleaños", ["Día", "Mes", "Año"]),
         "editor buttons": ["Enviar un email", "borrar", "aceptar entrada", "dial",
                            "Borrar la base de datos", "localizar", "salir"],
-        "birthday list": "Cumpleaños",
+        "birthday list": "Lista de cumpleaños",
         "found list": "Contactos encontrados",
         "list ok": "aceptar lista",
         "not found": "No Items found.",

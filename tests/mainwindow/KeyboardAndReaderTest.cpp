@@ -273,4 +273,40 @@ TEST_F(ListReadingTest, TheContactListsLinesReadAsNameAndPhone) {
   EXPECT_EQ(spoken, (QStringList{"Ana, 22 666", "Maria SILVA, 21 555", "Zed"}));
 }
 
+// -- Spoken names follow the language --------------------------------------
+
+class SpokenLanguageTest : public MainWindowTest {};
+
+TEST_F(SpokenLanguageTest, ANewLanguageChosenInThePreferencesRenamesTheControlsAtOnce) {
+  WriteSettings("[Preferences]\r\nLanguage=English\r\n");
+  TForm1& form = StartShown(kBook);
+  const auto names = [&] {
+    return QStringList{form.Edit1->accessibleName(), form.ListBox1->accessibleName(),
+                       form.Edit7->accessibleName(), form.Edit9->accessibleName(),
+                       FindOwn<QWidget>(form, "BirthdayGroup")->accessibleName()};
+  };
+  EXPECT_EQ(names(), (QStringList{"Text to search", "Contacts", "Day", "Year", "Birthday"}));
+  modal.onExec = [this](QDialog&) {
+    WriteSettings(
+        "[Preferences]\r\nLanguage=Fran\xE7"
+        "ais\r\n");
+    return QDialog::Accepted;
+  };
+  form.Button_options->click();
+  EXPECT_EQ(names(), (QStringList{"Texte \u00e0 rechercher", "Contacts", "Jour", "Ann\u00e9e",
+                                  "Anniversaire"}));
+}
+
+TEST_F(SpokenLanguageTest, TheResultListIsNamedByWhatItHolds) {
+  WriteSettings("[Preferences]\r\nLanguage=Portugu\xEAs\r\n");
+  TForm1& form = StartShown(kBook);
+  form.Button_anivers->click();
+  QApplication::setActiveWindow(&form);
+  EXPECT_EQ(form.ListBox2->accessibleName(), QString::fromUtf8("Anivers\u00e1rios"));
+  form.Button_listok->click();
+  form.Edit1->setText(QStringLiteral("a"));
+  form.Button_search->click();
+  EXPECT_EQ(form.ListBox2->accessibleName(), QStringLiteral("Contactos encontrados"));
+}
+
 }  // namespace
