@@ -6,8 +6,11 @@ Keys are typed through the bus's own device controller, as an on-screen
 keyboard or a screen reader's key echo would; no pointer event is ever sent.
 """
 
+import atexit
+import ctypes
 import os
 import shutil
+import signal
 import subprocess
 import tempfile
 import time
@@ -31,6 +34,12 @@ LANGUAGES = {
 TIMEOUT = 20.0
 
 
+def _end_with_this_process():
+    """Run in a child before it starts: it ends when the tests do, however
+    they end, and leaves nothing running behind them."""
+    ctypes.CDLL(None, use_errno=True).prctl(1, signal.SIGTERM)  # PR_SET_PDEATHSIG
+
+
 class Display:
     """One Xvfb for the whole run. The bus starts its device controller on
     the display it is told of before anything asks for it, and keeps it: so
@@ -50,7 +59,9 @@ class Display:
             pass_fds=(write,),
             stdout=subprocess.DEVNULL,
             stderr=subprocess.DEVNULL,
+            preexec_fn=_end_with_this_process,
         )
+        atexit.register(cls.stop)
         os.close(write)
         with os.fdopen(read) as numbers:
             cls.name = ":" + numbers.readline().strip()
@@ -62,6 +73,7 @@ class Display:
             ["openbox", "--config-file", "/dev/null"],
             stdout=subprocess.DEVNULL,
             stderr=subprocess.DEVNULL,
+            preexec_fn=_end_with_this_process,
         )
         time.sleep(1.0)
         return cls.name
@@ -70,11 +82,13 @@ class Display:
     def stop(cls):
         if cls.server is None:
             return
-        cls.manager.terminate()
-        cls.manager.wait()
+        if cls.manager is not None:
+            cls.manager.terminate()
+            cls.manager.wait()
         cls.server.terminate()
         cls.server.wait()
         cls.server = None
+        cls.manager = None
 
 
 class ReaderError(AssertionError):
@@ -269,31 +283,17 @@ def type_text(text):
     pump(0.2)
 
 
-def with_key(modifier, keysym):
-    Atspi.generate_keyboard_event(modifier, None, Atspi.KeySynthType.PRESS)
-    key(keysym, 0.05)
-    Atspi.generate_keyboard_event(modifier, None, Atspi.KeySynthType.RELEASE)
-    pump(0.15)
-
-
 KEY = {
     "Tab": 0xFF09,
     "Return": 0xFF0D,
     "Escape": 0xFF1B,
     "Down": 0xFF54,
-    "Up": 0xFF52,
-    "Left": 0xFF51,
-    "Right": 0xFF53,
     "space": 0x20,
     "Delete": 0xFFFF,
     "F10": 0xFFC7,
-    "Shift_L": 0xFFE1,
-    "Alt_L": 0xFFE9,
-    "Menu": 0xFF67,
 }
-# Keycodes on Xvfb's default (evdev-like) keymap, for the modifiers that are
-# held with PRESS and RELEASE.
-KEYCODE = {"Shift_L": 50, "Alt_L": 64}
+# The keycode of the modifiers held down around a key, on Xvfb's keymap.
+KEYCODE = {"Shift_L": 50}
 
 
 def chord(modifier, keysym):
@@ -364,7 +364,11 @@ class Program:
         self.errors = os.path.join(self.folder, "stderr.txt")
         with open(self.errors, "wb") as errors:
             self.process = subprocess.Popen(
-                [self.exe], env=self.env, stdout=subprocess.DEVNULL, stderr=errors
+                [self.exe],
+                env=self.env,
+                stdout=subprocess.DEVNULL,
+                stderr=errors,
+                preexec_fn=_end_with_this_process,
             )
         self.app = wait_for(self._application, "the program on the accessibility bus")
         wait_for(lambda: self.windows(), "the main window")
