@@ -32,6 +32,9 @@ packages=(
                                     # (QtKeychain loads libsecret when it runs)
   dbus gnome-keyring libsecret-tools  # the keyring tests: a private session bus, a keyring of
                                       # their own, secret-tool to read it back
+  at-spi2-core dbus-daemon dbus-bin  # the desktop's accessibility bus, in a D-Bus session of the
+                                     # screen reader tests' own
+  gir1.2-atspi-2.0 python3-gi  # the screen reader tests read that bus from Python, as Orca does
 )
 if [ "${1:-}" = "--fuzz" ]; then
   packages+=(clang libclang-rt-14-dev)  # the fuzz targets: libFuzzer, ASan, UBSan

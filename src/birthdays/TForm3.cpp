@@ -6,6 +6,7 @@
 #include <QStyledItemDelegate>
 
 #include "platform/WindowFrame.h"
+#include "widgets/Accessibility.h"
 #include "widgets/KeyPreview.h"
 #include "widgets/Layout.h"
 #include "widgets/TextFit.h"
@@ -57,7 +58,11 @@ void TForm3::FormKeyUp(QKeyEvent& event) { RepaintButtons(this, event.key()); }
 void TForm3::ShowMonth(const QString& caption, const QStringList& lines) {
   ListBox1->clear();
   setWindowTitle(QStringLiteral("  ") + caption);
-  ListBox1->addItems(lines);
+  ListBox1->setAccessibleName(caption);
+  for (const QString& line : lines) {
+    auto* item = new QListWidgetItem(line, ListBox1);
+    item->setData(Qt::AccessibleTextRole, SpokenLine(line));
+  }
   show();
   raise();
   activateWindow();

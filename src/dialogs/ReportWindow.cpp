@@ -67,6 +67,10 @@ ReportWindow::ReportWindow(const QString& caption, const QString& summary, const
   Report = new QPlainTextEdit(this);
   Report->setObjectName(QStringLiteral("Report"));
   Report->setReadOnly(true);
+  // A caret the arrow keys move, so that a screen reader reads the report
+  // line by line; it is named by the window it stands in.
+  Report->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+  Report->setAccessibleName(caption);
   Report->setLineWrapMode(QPlainTextEdit::WidgetWidth);
   Report->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
   Report->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);

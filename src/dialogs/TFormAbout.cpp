@@ -9,6 +9,7 @@
 #include "platform/WindowFrame.h"
 #include "platform/core/ExecutableVersion.h"
 #include "platform/core/ProgramPaths.h"
+#include "widgets/Accessibility.h"
 #include "widgets/Layout.h"
 #include "widgets/ProgramIcon.h"
 
@@ -84,15 +85,12 @@ TFormAbout::TFormAbout(ShellOpen& shell, const QString& executablePath, QWidget*
   SetTextColour(Label1, Qt::black);
   Label3 = Text("Label3", {152, 24, 55, 13}, name.constData(), plain);
   Label4 = Text("Label4", {8, 47, 201, 13}, "if you like this program, send me a e-mail to", plain);
-  Label7 = Text("Label7", {48, 60, 122, 13}, mail.constData(), plain);
-  MakeLink(Label7);
+  Label7 = Link("Label7", {48, 60, 122, 13}, mail.constData(), plain);
   Label5 = Text("Label5", {6, 76, 113, 13}, "or help development, by", plain);
-  Label8 = Text("Label8", {123, 76, 41, 13}, "donating", plain);
-  MakeLink(Label8);
+  Label8 = Link("Label8", {123, 76, 41, 13}, "donating", plain);
   Label6 = Text("Label6", {168, 76, 41, 13}, "a few $$", plain);
   Label9 = Text("Label9", {6, 91, 153, 13}, "check my other freeware here: <", plain);
-  Label10 = Text("Label10", {160, 90, 41, 13}, "freeware", plain);
-  MakeLink(Label10);
+  Label10 = Link("Label10", {160, 90, 41, 13}, "freeware", plain);
   Label11 = Text("Label11", {204, 91, 9, 13}, "> ", plain);
   lines_ = {{Label1, Label3}, {Label5, Label8, Label6}, {Label9, Label10, Label11}};
 
@@ -101,6 +99,10 @@ TFormAbout::TFormAbout(ShellOpen& shell, const QString& executablePath, QWidget*
   OnClick(Label7, [this] { Label7Click(); });
   OnClick(Label8, [this] { Label8Click(); });
   OnClick(Label10, [this] { Label10Click(); });
+  // A screen reader presses a link without a pointer.
+  for (QLabel* link : {Label7, Label8, Label10})
+    connect(static_cast<LinkLabel*>(link), &LinkLabel::Activated, this,
+            [this, link] { clicks_.value(link)(); });
   OnClick(Label9, nullptr);
   OnClick(Label11, nullptr);
 
@@ -132,6 +134,15 @@ QLabel* TFormAbout::Text(const char* name, const QRect& place, const char* text,
                                 place.height(), text, font);
   drawn_.insert(label, place);
   return label;
+}
+
+QLabel* TFormAbout::Link(const char* name, const QRect& place, const char* text,
+                         const QFont& font) {
+  LinkLabel* link = Layout::LabelAs<LinkLabel>(this, name, place.left(), place.top(), place.width(),
+                                               place.height(), text, font);
+  drawn_.insert(link, place);
+  MakeLink(link);
+  return link;
 }
 
 void TFormAbout::FormClick() { close(); }

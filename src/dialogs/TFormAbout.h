@@ -74,6 +74,8 @@ class TFormAbout : public QDialog {
   // through to the background; a null action is a click that does nothing.
   void OnClick(QLabel* control, std::function<void()> action);
   QLabel* Text(const char* name, const QRect& place, const char* text, const QFont& font);
+  // A label that reads and presses as a link.
+  QLabel* Link(const char* name, const QRect& place, const char* text, const QFont& font);
   void LineUp();
 
   ShellOpen& shell_;

@@ -286,6 +286,36 @@ std::span<const CaptionRow> SyncCaptions() {
   return kRows;
 }
 
+std::span<const CaptionRow> SpokenNames() {
+  static const CaptionRow kRows[] = {
+      {"ListBox1", "Contacts", {"Contactos", "Contacts", "Contactos", "Contacts"}},
+      {"Edit1",
+       "Text to search",
+       {"Texto a procurar", "Text to search", "Texto a buscar", "Texte à rechercher"}},
+      {"IeButtn2",
+       "Send an email",
+       {"Enviar um email", "Send an email", "Enviar un email", "Envoyer un email"}},
+      {"Button6",
+       "Erase the data file",
+       {"Eliminar a base de dados", "Erase the data file", "Borrar la base de datos",
+        "Supprimer la base de données"}},
+      {"BirthdayGroup", "Birthday", {"Aniversário", "Birthday", "Cumpleaños", "Anniversaire"}},
+      {"BirthdayDay", "Day", {"Dia", "Day", "Día", "Jour"}},
+      {"BirthdayMonth", "Month", {"Mês", "Month", "Mes", "Mois"}},
+      {"BirthdayYear", "Year", {"Ano", "Year", "Año", "Année"}},
+      {"BirthdayList",
+       "Birthdays",
+       {"Aniversários", "Birthdays", "Lista de cumpleaños", "Anniversaires"}},
+      {"FoundList",
+       "Contacts found",
+       {"Contactos encontrados", "Contacts found", "Contactos encontrados", "Contacts trouvés"}},
+      {"Panel_month", "Months", {"Meses", "Months", "Meses", "Les mois"}},
+      {"ComboBox_Lang", "Language", {"Idioma", "Language", "Idioma", "Langue"}},
+      {"ComboBox_Com", "Port", {"Porta", "Port", "Puerto", "Port"}},
+  };
+  return kRows;
+}
+
 std::span<const CaptionRow> EditorQuestions() {
   static const CaptionRow kRows[] = {
       {"AskDiscard",

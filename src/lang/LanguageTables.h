@@ -63,6 +63,13 @@ std::span<const CaptionRow> EditorQuestions();
 // summary lines, whose %1, %2 ... are filled in as the rows say.
 std::span<const CaptionRow> ReportCaptions();
 
+// The names screen readers speak for the controls whose caption does not say
+// what they are (or that have none), by the component's object name; and the
+// rows "BirthdayDay", "BirthdayMonth", "BirthdayYear" for the birthday's
+// fields, "BirthdayList" and "FoundList" for what the result list holds. The
+// design text is the English one.
+std::span<const CaptionRow> SpokenNames();
+
 // The row of one component of a table by its object name, or nullptr when it
 // has none.
 const CaptionRow* FindCaption(std::span<const CaptionRow> rows, std::string_view component);

@@ -19,6 +19,7 @@
 #include "settings/SettingsKeys.h"
 #include "settings/TIniFile.h"
 #include "settings/dialog/TForm4.h"
+#include "widgets/Accessibility.h"
 #include "widgets/Captions.h"
 #include "widgets/MemoField.h"
 #include "widgets/TIeButtn.h"
@@ -168,7 +169,25 @@ void TForm1::Main_Language() {
     language_ = language;
   }
   for (int m = 0; m < 12; ++m) MonthButtons[m]->setText(platform_.locale.shortMonthNames.value(m));
+  NameControls();
   FitToTexts(*this);
+}
+
+void TForm1::NameControls() {
+  const Language language = language_.value_or(Language::English);
+  ApplySpokenNames(*this, SpokenNames(), language);
+  // The first two birthday fields take the day and the month in the order
+  // the date pattern writes them.
+  const QString& pattern = datePattern_.pattern;
+  const bool monthFirst = pattern.indexOf(QLatin1Char('M')) < pattern.indexOf(QLatin1Char('d'));
+  const auto spoken = [language](const char* row) {
+    return CaptionText(*FindCaption(SpokenNames(), row), language);
+  };
+  Edit7->setAccessibleName(spoken(monthFirst ? "BirthdayMonth" : "BirthdayDay"));
+  Edit8->setAccessibleName(spoken(monthFirst ? "BirthdayDay" : "BirthdayMonth"));
+  Edit9->setAccessibleName(spoken("BirthdayYear"));
+  ListBox2->setAccessibleName(
+      spoken(Label8->isVisibleTo(Panel_anivers) ? "BirthdayList" : "FoundList"));
 }
 
 void TForm1::SetupSystemMenu() {

@@ -150,6 +150,9 @@ class TForm1 : public QWidget {
   void BuildPanelAnivers();
   void BuildMenus();
   void ShowPanel(QFrame* panel);
+  // The names screen readers speak for the controls whose caption does not
+  // say what they are, in the language last applied.
+  void NameControls();
   void ApplyWindowSettings();
   void ConnectEditor();
   void ConnectBirthdays();
@@ -179,6 +182,7 @@ class TForm1 : public QWidget {
   bool FormKeyDown(QKeyEvent& event);
   void FormKeyUp(QKeyEvent& event);
   bool ListBox1KeyDown(QKeyEvent& event);
+  void OpenContextMenu(QWidget& control);
   bool Edit6KeyPress(QKeyEvent& event);
   void SaveRecord();
   // Where the editor stands as a save begins.

@@ -40,6 +40,7 @@ void TForm1::Button_aniversClick() {
     ShowPanel(Panel_anivers);
     Panel_month->show();
     Label8->show();
+    NameControls();
     Button10Click(MonthButtons[platform_.clock.Today().month() - 1]);
     // One date stored under other regional settings costs its own line, not
     // the whole list.
@@ -70,6 +71,7 @@ void TForm1::Button_listokClick() {
 void TForm1::LeaveResults() {
   Panel_month->hide();
   Label8->hide();
+  NameControls();
   if (dialogs_.form3) dialogs_.form3->close();
   ListBox2->Lines()->Reset({});
 }

@@ -1,8 +1,9 @@
 // The keys the window sees before its controls do: Enter opens the selected
-// contact, Escape ends the program, and the list and the number fields get
-// their own keys.
+// contact, Escape ends the program, Shift+F10 opens the context menu, and the
+// list and the number fields get their own keys.
 
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
 
@@ -26,6 +27,13 @@ bool TForm1::FormKeyDown(QKeyEvent& event) {
       Edit10->insertPlainText(QStringLiteral("\n"));
       return true;
     }
+    // On the result list the key opens the contact on its current line, the
+    // one a screen reader has just read out, as a double click does.
+    if (focused == ListBox2 && ListBox2->currentIndex().isValid()) {
+      ListBox2->SetItemIndex(ListBox2->currentIndex().row());
+      ListBox2DblClick();
+      return true;
+    }
     if (ListBox1->ItemIndex() < 0) return false;
     // Once asked, the key is used up whatever the answer: the editor keeps
     // or is refilled, and must not take the key as well.
@@ -36,6 +44,10 @@ bool TForm1::FormKeyDown(QKeyEvent& event) {
     if (MayDiscardEditor("AskDiscardAndExit")) Button_end2Click();
     return true;
   }
+  if (key == Qt::Key_F10 && event.modifiers() == Qt::ShiftModifier && focused) {
+    OpenContextMenu(*focused);
+    return true;
+  }
   if (focused == ListBox1) return ListBox1KeyDown(event);
   for (QLineEdit* filtered : {Edit6, Edit7, Edit8, Edit9, Edit11, Edit12})
     if (focused == filtered) return Edit6KeyPress(event);
@@ -43,3 +55,11 @@ bool TForm1::FormKeyDown(QKeyEvent& event) {
 }
 
 void TForm1::FormKeyUp(QKeyEvent& event) { RepaintButtons(this, event.key()); }
+
+void TForm1::OpenContextMenu(QWidget& control) {
+  // Shift+F10 is the Menu key of keyboards that lack one: the same event,
+  // at the same place, which the control or the panel under it answers.
+  const QPoint at = control.rect().center();
+  QContextMenuEvent menu(QContextMenuEvent::Keyboard, at, control.mapToGlobal(at));
+  QCoreApplication::sendEvent(&control, &menu);
+}

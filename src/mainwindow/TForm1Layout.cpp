@@ -10,6 +10,7 @@
 #include <QPushButton>
 
 #include "mainwindow/TForm1.h"
+#include "widgets/Accessibility.h"
 #include "widgets/Layout.h"
 #include "widgets/MemoField.h"
 #include "widgets/TIeButtn.h"
@@ -66,13 +67,21 @@ void TForm1::BuildPanelAdd() {
   IeButtn2 = FlatButton(p, "IeButtn2", 230, 86, 18, 18, "m", Bold8());
   IeButtn2->setToolTip(QStringLiteral(" email to ..."));
   Label5 = Label(p, "Label5", 268, 88, 29, 16, "Aniv.", label);
-  Edit7 = Edit(p, "Edit7", 304, 86, 25, 18, 2);
-  Edit8 = Edit(p, "Edit8", 332, 86, 25, 18, 2);
-  Edit9 = Edit(p, "Edit9", 360, 86, 41, 18, 4);
+  // The three fields of the birthday are one date to a screen reader.
+  QWidget* birthday = Place<FieldGroup>(p, "BirthdayGroup", 304, 86, 97, 18);
+  Edit7 = Edit(birthday, "Edit7", 0, 0, 25, 18, 2);
+  Edit8 = Edit(birthday, "Edit8", 28, 0, 25, 18, 2);
+  Edit9 = Edit(birthday, "Edit9", 56, 0, 41, 18, 4);
   Label7 = Label(p, "Label7", 8, 109, 36, 16, "Notas", label);
   Edit10 = Place<MemoField>(p, "Edit10", 56, 106, 345, 35);
   Edit10->setFont(Bold8());
   Edit10->SetMaxLength(60);
+  // Each field is read by the label before it.
+  const std::pair<QLabel*, QWidget*> buddies[] = {
+      {Label2, Edit3}, {Label3, Edit4},   {Label4, Edit5},   {Label9, Edit11},
+      {Label6, Edit6}, {Label10, Edit12}, {Label11, Edit13}, {Label7, Edit10}};
+  for (const auto& [caption, field] : buddies) caption->setBuddy(field);
+
   Button_delete = Button(p, "Button_delete", 8, 147, 73, 17, "delete");
   Button_inputok = Button(p, "Button_inputok", 88, 147, 257, 17, "save record");
   Button_dial = Button(p, "Button_dial", 352, 147, 49, 17, "dial");

@@ -27,6 +27,7 @@ TForm2::TForm2(QWidget* parent)
   ComboBox_dial = Layout::Place<TComboBox97>(this, "ComboBox_dial", 64, 30, 145, 20);
   ComboBox_dial->SetFlat(true);
   ComboBox_dial->SetItemHeight(14);
+  Label1->setBuddy(ComboBox_dial);
   Button1 = Layout::Place<QPushButton>(this, "Button1", 52, 62, 69, 21);
   Button1->setText(QStringLiteral("OK"));
   Button2 = Layout::Place<QPushButton>(this, "Button2", 128, 62, 65, 21);

@@ -56,13 +56,15 @@ const QFont& Bold8() {
   return font;
 }
 
-QLabel* Label(QWidget* parent, const char* name, int left, int top, int width, int height,
-              const char* caption, const QFont& font) {
-  QLabel* label = Place<QLabel>(parent, name, left, top, width, height);
+void DressLabel(QLabel* label, const char* caption, const QFont& font) {
   DesignWidth(*label);
   label->setFont(font);
   SetLabelText(label, QString::fromUtf8(caption));
-  return label;
+}
+
+QLabel* Label(QWidget* parent, const char* name, int left, int top, int width, int height,
+              const char* caption, const QFont& font) {
+  return LabelAs<QLabel>(parent, name, left, top, width, height, caption, font);
 }
 
 QPushButton* Button(QWidget* parent, const char* name, int left, int top, int width, int height,

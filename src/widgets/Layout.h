@@ -35,8 +35,18 @@ W* Place(QWidget* parent, const char* name, int left, int top, int width, int he
   return widget;
 }
 
+// Gives a placed label its caption and type, at its designed width at least.
+void DressLabel(QLabel* label, const char* caption, const QFont& font);
 QLabel* Label(QWidget* parent, const char* name, int left, int top, int width, int height,
               const char* caption, const QFont& font);
+// The same for a kind of label of the program's own.
+template <typename L>
+L* LabelAs(QWidget* parent, const char* name, int left, int top, int width, int height,
+           const char* caption, const QFont& font) {
+  L* label = Place<L>(parent, name, left, top, width, height);
+  DressLabel(label, caption, font);
+  return label;
+}
 QPushButton* Button(QWidget* parent, const char* name, int left, int top, int width, int height,
                     const char* caption);
 QLineEdit* Edit(QWidget* parent, const char* name, int left, int top, int width, int height,

@@ -4,6 +4,8 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
+#include <QStyle>
+#include <QStyleOptionFocusRect>
 
 // The palette names the system colours differently: the border is the window
 // frame colour (WindowText), the bevel's highlight is Light and its shadow
@@ -11,7 +13,8 @@
 
 TIeButtn::TIeButtn(QWidget* parent) : QToolButton(parent) {
   setToolButtonStyle(Qt::ToolButtonTextOnly);
-  setFocusPolicy(Qt::NoFocus);
+  // Tab reaches it, a click leaves the focus where it was.
+  setFocusPolicy(Qt::TabFocus);
   resize(75, 25);
 }
 
@@ -39,6 +42,17 @@ void TIeButtn::paintEvent(QPaintEvent*) {
   painter.setFont(font());
   painter.setPen(colours.color(QPalette::ButtonText));
   painter.drawText(box, Qt::AlignCenter | Qt::TextSingleLine | Qt::TextShowMnemonic, text());
+  if (hasFocus()) DrawFocusMark(painter);
+}
+
+void TIeButtn::DrawFocusMark(QPainter& painter) {
+  QStyleOptionFocusRect mark;
+  mark.initFrom(this);
+  // Shown however the focus came, not only after a key moved it.
+  mark.state |= QStyle::State_KeyboardFocusChange;
+  mark.rect = rect().adjusted(2, 2, -2, -2);
+  mark.backgroundColor = palette().color(QPalette::Button);
+  style()->drawPrimitive(QStyle::PE_FrameFocusRect, &mark, &painter, this);
 }
 
 void TIeButtn::enterEvent(QEnterEvent* event) {

@@ -3,10 +3,12 @@
 #include <QToolButton>
 
 class QEnterEvent;
+class QPainter;
 
 // A flat button: a box with a thin border at rest, a raised edge while the
 // pointer is over it, a sunken one while the left button holds it. It clicks
-// as any button does, when the press is released over it.
+// as any button does, when the press is released over it, or with the space
+// bar once Tab has brought the focus to it, which a dotted mark then shows.
 class TIeButtn : public QToolButton {
   Q_OBJECT
  public:
@@ -29,6 +31,7 @@ class TIeButtn : public QToolButton {
   void MouseEnter();
   void MouseLeave();
   void SetBevel(Bevel bevel);
+  void DrawFocusMark(QPainter& painter);
 
   // True once the pointer has left the button, false once it came in.
   bool FMouseOut = false;

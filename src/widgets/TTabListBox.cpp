@@ -3,6 +3,7 @@
 #include <QPainter>
 #include <algorithm>
 
+#include "widgets/Accessibility.h"
 #include "widgets/LineOrder.h"
 
 TabListModel::TabListModel(QObject* parent) : QAbstractListModel(parent) {
@@ -23,6 +24,8 @@ int TabListModel::rowCount(const QModelIndex& parent) const {
 
 QVariant TabListModel::data(const QModelIndex& index, int role) const {
   if (!index.isValid() || index.row() >= Count()) return {};
+  // A screen reader speaks the columns, not the tab between them.
+  if (role == Qt::AccessibleTextRole) return SpokenLine(Text(index.row()));
   if (role == Qt::DisplayRole) return Text(index.row());
   if (role == RecordRole) return Record(index.row());
   return {};

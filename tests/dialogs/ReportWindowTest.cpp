@@ -75,6 +75,18 @@ TEST(ReportWindowTest, WithNothingToListOnlyTheSummaryShows) {
   EXPECT_LT(shown.window.height(), 150);
 }
 
+TEST(ReportWindowTest, TheArrowKeysWalkTheReportLineByLine) {
+  ShownReport shown(Lines(3));
+  QPlainTextEdit& report = *shown.window.Report;
+  report.setFocus();
+  ASSERT_EQ(report.textCursor().blockNumber(), 0);
+  QTest::keyClick(&report, Qt::Key_Down);
+  QTest::keyClick(&report, Qt::Key_Down);
+  EXPECT_EQ(report.textCursor().blockNumber(), 2);
+  EXPECT_EQ(report.toPlainText(), Lines(3).chopped(1)) << "the keys changed nothing";
+  EXPECT_EQ(report.accessibleName(), QStringLiteral("Import"));
+}
+
 TEST(ReportWindowTest, AFixedDialogWithACloseBoxAndOk) {
   const ShownReport shown(Lines(2));
   const ReportWindow& window = shown.window;

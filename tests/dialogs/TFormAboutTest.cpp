@@ -301,6 +301,36 @@ TEST_F(AboutTest, DonatingLeavesTheModalBoxOpenAndAFewDollarsEndsIt) {
   EXPECT_EQ(shell.opened[0], TFormAbout::ConfiguredMaker().donate);
 }
 
+// ---- the links from the keyboard ----
+
+TEST_F(AboutTest, TheBoxOpensOnItsFirstLinkAndTabWalksTheLinks) {
+  Show();
+  about->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(about.get()));
+  EXPECT_EQ(QApplication::focusWidget(), Find("Label7"));
+  for (const char* next : {"Label8", "Label10", "Label7"}) {
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), Find(next)) << next;
+  }
+}
+
+TEST_F(AboutTest, EnterOrTheSpaceBarOnALinkOpensItsTargetAndLeavesTheBoxOpen) {
+  const TFormAbout::Maker& maker = TFormAbout::ConfiguredMaker();
+  const std::pair<const char*, QUrl> cases[] = {{"Label7", TFormAbout::MailTarget(maker.mail)},
+                                                {"Label8", maker.donate},
+                                                {"Label10", maker.freeware}};
+  Show();
+  for (const auto& [name, target] : cases) {
+    for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Space}) {
+      shell.opened.clear();
+      QTest::keyClick(Find(name), key);
+      ASSERT_EQ(shell.opened.size(), 1u) << name;
+      EXPECT_EQ(shell.opened[0], target) << name;
+      EXPECT_TRUE(about->isVisible()) << name;
+    }
+  }
+}
+
 // ---- the link targets ----
 
 TEST_F(AboutTest, TheMailLinkAsksForAMailToTheMakerWithTheProgramsSubject) {

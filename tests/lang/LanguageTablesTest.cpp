@@ -304,3 +304,22 @@ TEST(MainWindowLanguages, AnUnknownComponentHasNoCaptionRow) {
 }
 
 }  // namespace
+
+// A name a reader speaks is a word of the language, never left to the
+// English, and says its control apart from the others of its window.
+TEST(SpokenNames, EveryLanguageHasItsOwnNameForEveryRowOnce) {
+  QSet<QString> rows;
+  for (const CaptionRow& row : SpokenNames()) {
+    SCOPED_TRACE(row.component);
+    EXPECT_FALSE(rows.contains(QString::fromUtf8(row.component))) << "row listed twice";
+    rows.insert(QString::fromUtf8(row.component));
+    EXPECT_EQ(DesignText(row), CaptionText(row, Language::English));
+    for (Language language : kAllLanguages)
+      EXPECT_FALSE(CaptionText(row, language).trimmed().isEmpty()) << Trace(language, "");
+  }
+  for (Language language : kAllLanguages) {
+    QSet<QString> names;
+    for (const CaptionRow& row : SpokenNames()) names.insert(CaptionText(row, language));
+    EXPECT_EQ(names.size(), std::ssize(SpokenNames())) << Trace(language, "names");
+  }
+}

@@ -173,8 +173,9 @@ TEST_F(BirthdayPanelTest, ADeleteEmptiesThePanelsListAndClosesTheDialog) {
   ASSERT_EQ(form.ListBox2->Count(), 5);
   form.ListBox1->SetItemIndex(0);
   QApplication::setActiveWindow(&form);  // back from the month dialog
-  form.ListBox2->setFocus();
-  QTest::keyClick(form.ListBox2, Qt::Key_Return);  // show detail, from any panel
+  // Show detail, from any panel; on the result list Enter would open its own line.
+  form.Button_listok->setFocus();
+  QTest::keyClick(form.Button_listok, Qt::Key_Return);
   ASSERT_FALSE(form.Panel_add->isHidden());
   boxes.answers.push_back(MsgResult::Ok);
   form.Button_delete->click();

@@ -8,6 +8,7 @@
 #include "support/FileSizeLimit.h"
 #include "support/MainWindowFixture.h"
 #include "widgets/MemoField.h"
+#include "widgets/TIeButtn.h"
 
 namespace {
 
@@ -228,11 +229,12 @@ TEST_F(EditorTest, NumberFieldsTakeOnlyDigitsBlanksAndFullStopsFromTheKeyboard) 
 TEST_F(EditorTest, TabAndShiftTabWalkTheWholeEditor) {
   TForm1& form = StartShown();
   form.Button_addrec->click();
+  // The mail button beside the email field too: Tab is the keyboard's way to it.
   const std::vector<QWidget*> order{
-      form.Edit3,       form.Edit4,         form.Edit5,          form.Edit11,      form.Edit6,
-      form.Edit12,      form.Edit13,        form.Edit7,          form.Edit8,       form.Edit9,
-      form.Edit10,      form.Button_delete, form.Button_inputok, form.Button_dial, form.Button6,
-      form.Button_find, form.Button_end1};
+      form.Edit3,   form.Edit4,       form.Edit5,         form.Edit11,         form.Edit6,
+      form.Edit12,  form.Edit13,      form.IeButtn2,      form.Edit7,          form.Edit8,
+      form.Edit9,   form.Edit10,      form.Button_delete, form.Button_inputok, form.Button_dial,
+      form.Button6, form.Button_find, form.Button_end1};
   ASSERT_EQ(QApplication::focusWidget(), form.Edit3);
   for (std::size_t i = 1; i <= order.size(); ++i) {
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);

@@ -24,6 +24,7 @@
 #include "platform/core/SerialPort.h"
 #include "platform/core/SingleInstance.h"
 #include "syncwindow/SyncPassword.h"
+#include "widgets/Accessibility.h"
 #include "widgets/Layout.h"
 #include "widgets/ProgramIcon.h"
 
@@ -128,6 +129,7 @@ int main(int argc, char** argv) {
   if (const std::optional<int> end = EndUnlessLocked(book)) return *end;
   // Set for the whole application, so that message boxes carry it too.
   QApplication::setWindowIcon(ProgramIcon());
+  InstallAccessibility();
 
   Layout::InstallFontSubstitutes();
 

@@ -20,6 +20,7 @@
 #include "platform/core/ProgramPaths.h"
 #include "settings/SettingsKeys.h"
 #include "settings/TIniFile.h"
+#include "widgets/Accessibility.h"
 #include "widgets/Captions.h"
 #include "widgets/KeyPreview.h"
 #include "widgets/Layout.h"
@@ -177,6 +178,7 @@ void TForm4::FormCreate() {
 void TForm4::Form_Language(const TIniFile& ini) {
   const std::optional<Language> language =
       LanguageFromSetting(Settings::ReadText(ini, Settings::Language));
+  ApplySpokenNames(*this, SpokenNames(), language.value_or(Language::English));
   if (!language) return;
   ApplyCaptions(*this, PreferencesCaptions(), *language);
   // The applier sets the captions of the window's controls; the window's own

@@ -1,0 +1,254 @@
+#include "widgets/Accessibility.h"
+
+#include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QAccessible>
+#include <QAccessibleWidget>
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QPainter>
+#include <QPointer>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QStyle>
+#include <QStyleOptionFocusRect>
+#include <QTimer>
+
+#include "widgets/Captions.h"
+
+namespace {
+
+// Runs `action` once the event loop is back, if `object` still exists then.
+// A screen reader waits for the answer to its press; a press that opened a
+// modal window at once would answer only once the window closed again.
+template <typename Object, typename Action>
+void AfterThisCall(Object* object, Action action) {
+  QTimer::singleShot(0, object, [guard = QPointer<Object>(object), action] {
+    if (guard) action(*guard);
+  });
+}
+
+// A push button, the program's flat ones among them.
+class PressableButton : public QAccessibleWidget {
+ public:
+  explicit PressableButton(QAbstractButton* button)
+      : QAccessibleWidget(button, QAccessible::PushButton) {}
+
+  QString text(QAccessible::Text kind) const override {
+    if (kind != QAccessible::Name) return QAccessibleWidget::text(kind);
+    const QString name = Button()->accessibleName();
+    return name.isEmpty() ? WithoutAccelerators(Button()->text()) : name;
+  }
+
+  QAccessible::State state() const override {
+    QAccessible::State state = QAccessibleWidget::state();
+    state.pressed = Button()->isDown();
+    state.checkable = Button()->isCheckable();
+    state.checked = Button()->isChecked();
+    if (const auto* push = qobject_cast<const QPushButton*>(Button()))
+      state.defaultButton = push->isDefault();
+    return state;
+  }
+
+  QStringList actionNames() const override {
+    return QStringList(pressAction()) + QAccessibleWidget::actionNames();
+  }
+
+  void doAction(const QString& action) override {
+    if (action != pressAction()) {
+      QAccessibleWidget::doAction(action);
+      return;
+    }
+    if (!Button()->isEnabled()) return;
+    AfterThisCall(Button(), [](QAbstractButton& button) { button.click(); });
+  }
+
+ private:
+  QAbstractButton* Button() const { return static_cast<QAbstractButton*>(widget()); }
+};
+
+class Link : public QAccessibleWidget {
+ public:
+  explicit Link(LinkLabel* label) : QAccessibleWidget(label, QAccessible::Link) {}
+
+  QString text(QAccessible::Text kind) const override {
+    if (kind != QAccessible::Name) return QAccessibleWidget::text(kind);
+    const QString name = Label()->accessibleName();
+    return name.isEmpty() ? Label()->text() : name;
+  }
+
+  QAccessible::State state() const override {
+    QAccessible::State state = QAccessibleWidget::state();
+    state.linked = true;
+    return state;
+  }
+
+  QStringList actionNames() const override {
+    return QStringList(pressAction()) + QAccessibleWidget::actionNames();
+  }
+
+  void doAction(const QString& action) override {
+    if (action != pressAction()) {
+      QAccessibleWidget::doAction(action);
+      return;
+    }
+    AfterThisCall(Label(), [](LinkLabel& label) { label.Activate(); });
+  }
+
+ private:
+  LinkLabel* Label() const { return static_cast<LinkLabel*>(widget()); }
+};
+
+// The caption of the label set as the widget's buddy, as Qt's own controls
+// take their names.
+QString BuddyCaption(const QWidget& widget) {
+  if (!widget.parentWidget()) return {};
+  for (const QLabel* label :
+       widget.parentWidget()->findChildren<QLabel*>(Qt::FindDirectChildrenOnly))
+    if (label->buddy() == &widget) return WithoutAccelerators(label->text());
+  return {};
+}
+
+// Qt names a closed drop-down list by its value on this desktop, so that a
+// reader announces "COM2" and never what it is for. Here the name is the
+// spoken name or the label's, and the value is the description that
+// follows it.
+class DropDownList : public QAccessibleWidget {
+ public:
+  explicit DropDownList(QComboBox* box) : QAccessibleWidget(box, QAccessible::ComboBox) {}
+
+  QString text(QAccessible::Text kind) const override {
+    switch (kind) {
+      case QAccessible::Name:
+        return Box()->accessibleName().isEmpty() ? BuddyCaption(*Box()) : Box()->accessibleName();
+      case QAccessible::Value:
+      case QAccessible::Description:
+        return Box()->currentText();
+      default:
+        return QAccessibleWidget::text(kind);
+    }
+  }
+
+  QAccessible::State state() const override {
+    QAccessible::State state = QAccessibleWidget::state();
+    state.expandable = true;
+    state.expanded = Box()->view()->isVisible();
+    state.collapsed = !state.expanded;
+    return state;
+  }
+
+  // The list that drops down, as Qt's own drop-down lists have it.
+  int childCount() const override { return 1; }
+  QAccessibleInterface* child(int index) const override {
+    return index == 0 ? QAccessible::queryAccessibleInterface(Box()->view()) : nullptr;
+  }
+  int indexOfChild(const QAccessibleInterface* child) const override {
+    return child && child->object() == Box()->view() ? 0 : -1;
+  }
+
+  QStringList actionNames() const override {
+    return QStringList(showMenuAction()) + QAccessibleWidget::actionNames();
+  }
+
+  void doAction(const QString& action) override {
+    if (action != showMenuAction() && action != pressAction()) {
+      QAccessibleWidget::doAction(action);
+      return;
+    }
+    AfterThisCall(Box(), [](QComboBox& box) { box.showPopup(); });
+  }
+
+ private:
+  QComboBox* Box() const { return static_cast<QComboBox*>(widget()); }
+};
+
+QAccessibleInterface* ProgramWidgets(const QString& className, QObject* object) {
+  if (!object || !object->isWidgetType()) return nullptr;
+  auto* widget = static_cast<QWidget*>(object);
+  if (className == QLatin1String("TIeButtn")) {
+    return new PressableButton(static_cast<QAbstractButton*>(widget));
+  }
+  if (className == QLatin1String("QPushButton")) {
+    // A button with a menu drops it down: Qt's own interface says so.
+    auto* button = static_cast<QPushButton*>(widget);
+    return button->menu() ? nullptr : new PressableButton(button);
+  }
+  if (className == QLatin1String("TComboBox97"))
+    return new DropDownList(static_cast<QComboBox*>(widget));
+  if (className == QLatin1String("LinkLabel")) return new Link(static_cast<LinkLabel*>(widget));
+  if (className == QLatin1String("FieldGroup"))
+    return new QAccessibleWidget(widget, QAccessible::Grouping);
+  // Qt reads a plain frame (the panels, the bevels round groups of
+  // controls) as a frame, which readers take for a window of its own.
+  if (className == QLatin1String("QFrame")) return new QAccessibleWidget(widget, QAccessible::Pane);
+  // The main window is a plain widget, which Qt would announce as a mere
+  // area of the screen.
+  if (className == QLatin1String("TForm1"))
+    return new QAccessibleWidget(widget, QAccessible::Window);
+  return nullptr;
+}
+
+}  // namespace
+
+void InstallAccessibility() {
+  static bool installed = false;
+  if (installed) return;
+  QAccessible::installFactory(ProgramWidgets);
+  installed = true;
+}
+
+QString SpokenLine(const QString& line) {
+  static const QRegularExpression kColumnBreak(QStringLiteral("\\t| {3,}"));
+  QStringList spoken;
+  for (const QString& column : line.split(kColumnBreak)) {
+    const QString words = column.trimmed();
+    if (!words.isEmpty()) spoken << words;
+  }
+  return spoken.join(QStringLiteral(", "));
+}
+
+QString WithoutAccelerators(const QString& caption) {
+  QString plain;
+  plain.reserve(caption.size());
+  for (qsizetype i = 0; i < caption.size(); ++i) {
+    if (caption[i] == QLatin1Char('&')) {
+      if (i + 1 >= caption.size()) break;
+      ++i;
+    }
+    plain += caption[i];
+  }
+  return plain;
+}
+
+void ApplySpokenNames(QWidget& window, std::span<const CaptionRow> rows, Language language) {
+  for (const CaptionRow& row : rows)
+    if (auto* widget =
+            qobject_cast<QWidget*>(FindOwnComponent(window, QString::fromLatin1(row.component))))
+      widget->setAccessibleName(CaptionText(row, language));
+}
+
+FieldGroup::FieldGroup(QWidget* parent) : QWidget(parent) {}
+
+LinkLabel::LinkLabel(QWidget* parent) : QLabel(parent) { setFocusPolicy(Qt::TabFocus); }
+
+void LinkLabel::keyPressEvent(QKeyEvent* event) {
+  const int key = event->key();
+  if (key != Qt::Key_Return && key != Qt::Key_Enter && key != Qt::Key_Space) {
+    QLabel::keyPressEvent(event);
+    return;
+  }
+  event->accept();
+  Activate();
+}
+
+void LinkLabel::paintEvent(QPaintEvent* event) {
+  QLabel::paintEvent(event);
+  if (!hasFocus()) return;
+  QPainter painter(this);
+  QStyleOptionFocusRect mark;
+  mark.initFrom(this);
+  // Shown however the focus came, not only after a key moved it.
+  mark.state |= QStyle::State_KeyboardFocusChange;
+  mark.backgroundColor = palette().color(backgroundRole());
+  style()->drawPrimitive(QStyle::PE_FrameFocusRect, &mark, &painter, this);
+}
