@@ -3,14 +3,11 @@
 #include <QSet>
 #include <QString>
 
-#include "lang/LanguageTables.h"
+#include "CaptionChecks.h"
 
 using namespace Qt::StringLiterals;
 
 namespace {
-
-constexpr Language kAllLanguages[] = {Language::Portuguese, Language::English, Language::Spanish,
-                                      Language::French};
 
 QString Caption(const char* component, Language language) {
   const CaptionRow* row = FindCaption(PreferencesCaptions(), component);

@@ -1,21 +1,8 @@
 #include <gtest/gtest.h>
 
-#include <QRegularExpression>
-#include <QSet>
-
-#include "lang/LanguageTables.h"
+#include "CaptionChecks.h"
 
 namespace {
-
-constexpr Language kAllLanguages[] = {Language::Portuguese, Language::English, Language::Spanish,
-                                      Language::French};
-
-QSet<QString> Placeholders(const QString& text) {
-  QSet<QString> found;
-  static const QRegularExpression marker(QStringLiteral("%[0-9]"));
-  for (const QRegularExpressionMatch& match : marker.globalMatch(text)) found << match.captured();
-  return found;
-}
 
 // The letters marked with "&", folded.
 QList<QChar> Accelerators(const QString& text) {
@@ -27,20 +14,11 @@ QList<QChar> Accelerators(const QString& text) {
 }
 
 TEST(SyncLanguages, EveryLanguageHasEveryTextWithTheSamePlacesToFill) {
-  QSet<QString> names;
-  for (const CaptionRow& row : SyncCaptions()) {
-    SCOPED_TRACE(row.component);
-    EXPECT_FALSE(names.contains(QString::fromUtf8(row.component))) << "listed twice";
-    names << QString::fromUtf8(row.component);
-    const QSet<QString> designed = Placeholders(DesignText(row));
-    for (Language language : kAllLanguages) {
-      SCOPED_TRACE(LanguageName(language).toStdString());
-      const QString text = CaptionText(row, language);
-      EXPECT_FALSE(text.trimmed().isEmpty());
-      EXPECT_EQ(Placeholders(text), designed);
-      EXPECT_LE(Accelerators(text).size(), 1);
-    }
-  }
+  CheckEveryLanguageFillsTheSamePlaces(SyncCaptions());
+  for (const CaptionRow& row : SyncCaptions())
+    for (Language language : kAllLanguages)
+      EXPECT_LE(Accelerators(CaptionText(row, language)).size(), 1)
+          << row.component << " in " << LanguageName(language).toStdString();
 }
 
 // The settings dialog's labels and its Test button are reached by their

@@ -21,6 +21,7 @@
 #include "support/ContactFiles.h"
 #include "support/ProgramFolder.h"
 #include "support/RadicaleServer.h"
+#include "support/ServerCardFiles.h"
 #include "sync/DavClient.h"
 #include "sync/Synchronizer.h"
 
@@ -43,7 +44,7 @@ struct StoredCard {
 };
 
 // A book beside a Radicale of its own, and the [Sync] settings that join them.
-class SyncTest : public ::testing::Test {
+class SyncTest : public ::testing::Test, protected ServerCardFiles {
  protected:
   void SetUp() override {
     if (const std::optional<QString> problem = StartServer())
@@ -91,28 +92,7 @@ class SyncTest : public ::testing::Test {
     return names;
   }
 
-  QString ServerFolder() const { return server.BookFolder(bookName); }
-  // A card put on the server behind the sync's back, as a phone's app would.
-  void PutCard(const QString& file, const QByteArray& card) {
-    QFile out(ServerFolder() + QLatin1Char('/') + file);
-    ASSERT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    out.write(card);
-  }
-  static QByteArray Card(const QString& uid, const QString& fn, const QString& more = {}) {
-    return QStringLiteral(
-               "BEGIN:VCARD\r\nVERSION:3.0\r\nUID:%1\r\nFN:%2\r\nN:%2;;;;\r\n%3"
-               "END:VCARD\r\n")
-        .arg(uid, fn, more)
-        .toUtf8();
-  }
-  QStringList CardFiles() const {
-    return QDir(ServerFolder()).entryList({QStringLiteral("*.vcf")}, QDir::Files, QDir::Name);
-  }
-  QByteArray CardBytes(const QString& file) const {
-    QFile in(ServerFolder() + QLatin1Char('/') + file);
-    return in.open(QIODevice::ReadOnly) ? in.readAll() : QByteArray();
-  }
-  void RemoveCard(const QString& file) { QFile::remove(ServerFolder() + QLatin1Char('/') + file); }
+  QString ServerFolder() const override { return server.BookFolder(bookName); }
   // Another client's PUT of a card, or its DELETE when `card` is empty.
   void WriteOverHttp(const QString& file, const QByteArray& card) {
     DavClient client(RadicaleServer::User(), RadicaleServer::Password(), {});

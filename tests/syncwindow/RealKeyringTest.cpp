@@ -44,16 +44,6 @@ class RealKeyring : public SyncWindowTest {
     return QString::fromUtf8(tool.readAllStandardOutput());
   }
 
-  QStringList FilesHolding(const QByteArray& text) const {
-    QStringList holding;
-    QDirIterator it(Dir(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-      QFile file(it.next());
-      if (file.open(QIODevice::ReadOnly) && file.readAll().contains(text)) holding << it.fileName();
-    }
-    return holding;
-  }
-
   KeychainStore keyring{QLatin1String(kSyncSecretService)};
   bool unlocked = false;
   QStringList tested;

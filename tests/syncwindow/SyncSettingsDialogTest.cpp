@@ -30,17 +30,6 @@ class SyncSettingsTest : public SyncWindowTest {
     Type(dialog.EditUser, RadicaleServer::User());
     Type(dialog.EditPassword, password);
   }
-  // The files of the program folder that hold `text`, by name.
-  QStringList FilesHolding(const QByteArray& text) const {
-    QStringList holding;
-    QDirIterator it(Dir(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-      QFile file(it.next());
-      if (file.open(QIODevice::ReadOnly) && file.readAll().contains(text)) holding << it.fileName();
-    }
-    return holding;
-  }
-
   SyncSettingsDialog* opened = nullptr;
 };
 

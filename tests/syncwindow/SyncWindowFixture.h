@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QInputDialog>
 #include <QLabel>
@@ -14,6 +15,7 @@
 #include "dialogs/ReportWindow.h"
 #include "support/MainWindowFixture.h"
 #include "support/RadicaleServer.h"
+#include "support/ServerCardFiles.h"
 #include "sync/SyncSettings.h"
 #include "syncwindow/SyncPassword.h"
 #include "syncwindow/SyncProgressDialog.h"
@@ -25,7 +27,7 @@
 // progress dialog is left running (or cancelled, when the test says so) and
 // watched until the sync ends, the report is read and closed, a password is
 // typed when asked.
-class SyncWindowTest : public MainWindowTest {
+class SyncWindowTest : public MainWindowTest, protected ServerCardFiles {
  protected:
   void SetUp() override {
     if (const std::optional<QString> problem = server.Start())
@@ -91,30 +93,22 @@ class SyncWindowTest : public MainWindowTest {
     return progress.result();
   }
 
-  QString ServerFolder() const { return server.BookFolder(QStringLiteral("contacts")); }
-  void PutCard(const QString& file, const QByteArray& card) {
-    QFile out(ServerFolder() + QLatin1Char('/') + file);
-    ASSERT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    out.write(card);
-  }
-  static QByteArray Card(const QString& uid, const QString& fn, const QString& more = {}) {
-    return QStringLiteral(
-               "BEGIN:VCARD\r\nVERSION:3.0\r\nUID:%1\r\nFN:%2\r\nN:%2;;;;\r\n%3"
-               "END:VCARD\r\n")
-        .arg(uid, fn, more)
-        .toUtf8();
-  }
-  QStringList CardFiles() const {
-    return QDir(ServerFolder()).entryList({QStringLiteral("*.vcf")}, QDir::Files, QDir::Name);
-  }
+  QString ServerFolder() const override { return server.BookFolder(QStringLiteral("contacts")); }
   // Every card's text, as Radicale keeps them on disk.
   QByteArray AllCards() const {
     QByteArray all;
-    for (const QString& name : CardFiles()) {
-      QFile in(ServerFolder() + QLatin1Char('/') + name);
-      if (in.open(QIODevice::ReadOnly)) all += in.readAll();
-    }
+    for (const QString& name : CardFiles()) all += CardBytes(name);
     return all;
+  }
+  // The files of the program folder that hold `text`, by name.
+  QStringList FilesHolding(const QByteArray& text) const {
+    QStringList holding;
+    QDirIterator it(Dir(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+      QFile file(it.next());
+      if (file.open(QIODevice::ReadOnly) && file.readAll().contains(text)) holding << it.fileName();
+    }
+    return holding;
   }
   // The list's names, the part of each line before its first tab.
   QStringList ListNames() {
