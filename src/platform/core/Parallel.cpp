@@ -8,7 +8,12 @@
 #include <thread>
 #include <vector>
 
-std::size_t AvailableThreads() { return std::max(1u, std::thread::hardware_concurrency()); }
+// Asked once: the C library reads the count of processors from /sys on every
+// call, which costs more than the work of a small piece.
+std::size_t AvailableThreads() {
+  static const std::size_t threads = std::max(1u, std::thread::hardware_concurrency());
+  return threads;
+}
 
 void SplitAcrossThreads(std::size_t count, const std::function<void(std::size_t)>& work) {
   std::atomic<std::size_t> next = 0;
