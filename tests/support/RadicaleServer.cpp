@@ -9,6 +9,7 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
+#include <QSet>
 #include <QStandardPaths>
 #include <QThread>
 #include <csignal>
@@ -27,6 +28,29 @@ bool Accepts(int port) {
   const bool ok = ::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
   ::close(fd);
   return ok;
+}
+
+// The loopback port process `pid` listens on, from the kernel's tables of its
+// open files and of TCP sockets; 0 while it listens on none.
+int ListeningPort(qint64 pid) {
+  QSet<QByteArray> inodes;
+  const QDir fds(QStringLiteral("/proc/%1/fd").arg(pid));
+  for (const QString& fd : fds.entryList(QDir::System | QDir::NoDotAndDotDot)) {
+    char target[64] = {};
+    const QByteArray path = fds.filePath(fd).toLocal8Bit();
+    const ssize_t size = ::readlink(path.constData(), target, sizeof target - 1);
+    const QByteArray link(target, size > 0 ? size : 0);
+    if (link.startsWith("socket:[")) inodes << link.mid(8, link.size() - 9);
+  }
+  QFile table(QStringLiteral("/proc/net/tcp"));
+  if (!table.open(QIODevice::ReadOnly)) return 0;
+  for (const QByteArray& line : table.readAll().split('\n')) {
+    // sl local_address rem_address st tx:rx tr:when retrnsmt uid timeout inode
+    const QList<QByteArray> fields = line.simplified().split(' ');
+    if (fields.size() < 10 || fields[3] != "0A" || !inodes.contains(fields[9])) continue;
+    return fields[1].mid(fields[1].indexOf(':') + 1).toInt(nullptr, 16);
+  }
+  return 0;
 }
 
 }  // namespace
@@ -50,7 +74,11 @@ std::optional<QString> RadicaleServer::Start(const QString& certificate, const Q
   if (python.isEmpty() || !QFile::exists(QStringLiteral("/usr/lib/python3/dist-packages/radicale")))
     return QStringLiteral("radicale is not installed (scripts/install-deps.sh installs it)");
   https_ = !certificate.isEmpty();
-  if (port_ == 0) port_ = FreeLoopbackPort();
+  // The first start lets the server take a free port itself and reads which
+  // from the kernel: a port found free beforehand could be taken by a test
+  // running beside this one before the server binds it, and that test's
+  // server would then answer for this one. A restart keeps its port.
+  const bool anyPort = port_ == 0;
   const QString users = folder_.filePath(QStringLiteral("users"));
   if (!WriteTextFile(users, User() + QLatin1Char(':') + Password() + QLatin1Char('\n')))
     return QStringLiteral("cannot write the htpasswd file");
@@ -74,7 +102,7 @@ std::optional<QString> RadicaleServer::Start(const QString& certificate, const Q
                           QStringLiteral("--config"), configFile});
   if (!process_.waitForStarted(10000)) return QStringLiteral("radicale did not start");
   const QDeadlineTimer deadline(20000);
-  while (!Accepts(port_)) {
+  while (anyPort ? (port_ = ListeningPort(process_.processId())) == 0 : !Accepts(port_)) {
     if (process_.state() == QProcess::NotRunning || deadline.hasExpired())
       return QStringLiteral("radicale did not listen on port %1: %2").arg(port_).arg(Log());
     QThread::msleep(20);
