@@ -312,6 +312,7 @@ std::span<const CaptionRow> SpokenNames() {
       {"Panel_month", "Months", {"Meses", "Months", "Meses", "Les mois"}},
       {"ComboBox_Lang", "Language", {"Idioma", "Language", "Idioma", "Langue"}},
       {"ComboBox_Com", "Port", {"Porta", "Port", "Puerto", "Port"}},
+      {"ProgressBar", "Progress", {"Progresso", "Progress", "Progreso", "Progression"}},
   };
   return kRows;
 }

@@ -10,6 +10,7 @@
 
 #include "lang/LanguageTables.h"
 #include "mainwindow/ContactBook.h"
+#include "mainwindow/DesktopRequest.h"
 #include "mainwindow/RecordEditor.h"
 #include "platform/ErrorBox.h"
 #include "platform/Platform.h"
@@ -119,8 +120,10 @@ class TForm1 : public QWidget {
 
   // A file or a link opened from the desktop: the window comes to the front,
   // then shows what an import of the file would add and imports it after OK,
-  // or dials the link's number, or says why it cannot.
-  void OpenFromDesktop(const struct DesktopRequest& request);
+  // or dials the link's number, or says why it cannot. One that comes while
+  // a command or a modal window is still open waits until it has ended, in
+  // the order they came.
+  void OpenFromDesktop(const DesktopRequest& request);
 
   TContactFile& ContactFile() { return book_->File(); }
   const QString& ProgramDir() const { return programDir_; }
@@ -142,8 +145,16 @@ class TForm1 : public QWidget {
   // Runs a handler through the error box; false when it failed.
   template <typename Handler>
   bool Run(Handler&& handler) {
-    return Guarded(platform_.messages, Title(), std::forward<Handler>(handler));
+    ++commandsRunning_;
+    const bool done = Guarded(platform_.messages, Title(), std::forward<Handler>(handler));
+    --commandsRunning_;
+    return done;
   }
+  // A command runs, or a modal window is open: another one now would open
+  // its window over it and work on the book beside it.
+  bool Busy() const;
+  void HoldFromDesktop(const DesktopRequest& request);
+  void OpenHeldFromDesktop();
 
   void BuildPanelLook();
   void BuildPanelAdd();
@@ -174,6 +185,9 @@ class TForm1 : public QWidget {
   // settings, after the modem's question.
   void DialNumber(const std::string& number);
   void BringToFront();
+  int commandsRunning_ = 0;
+  std::vector<DesktopRequest> heldFromDesktop_;
+  class QTimer* heldTimer_ = nullptr;
   // The panel's list emptied, its month controls hidden, the month dialog
   // closed: record numbers in the list go stale with every rewrite.
   void LeaveResults();

@@ -4,6 +4,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 
+#include "widgets/Accessibility.h"
 #include "widgets/Layout.h"
 #include "widgets/TextFit.h"
 
@@ -17,6 +18,7 @@ SyncProgressDialog::SyncProgressDialog(const SyncTexts& texts, QWidget* parent)
   LabelStep = Layout::Label(this, "LabelStep", 8, 8, 260, 13, "", font());
   ProgressBar = Layout::Place<QProgressBar>(this, "ProgressBar", 8, 26, 260, 16);
   ProgressBar->setTextVisible(false);
+  ApplySpokenNames(*this, SpokenNames(), texts_.ChosenLanguage().value_or(Language::English));
   ButtonCancel = Layout::Button(this, "ButtonCancel", 204, 50, 64, 19, "Cancel");
   ButtonCancel->setText(texts_("ButtonCancel"));
   setFixedSize(276, 76);
@@ -46,6 +48,12 @@ void SyncProgressDialog::Show(const SyncProgress& progress) {
       ProgressBar->setValue(1);
       break;
   }
+  Said();
+}
+
+void SyncProgressDialog::Said() {
+  // A reader that comes to the bar hears what it measures.
+  ProgressBar->setAccessibleDescription(LabelStep->text());
   emit Stepped(LabelStep->text());
 }
 
@@ -54,5 +62,5 @@ void SyncProgressDialog::CancelClick() {
   cancelAsked_ = true;
   LabelStep->setText(texts_("SyncCancelling"));
   ButtonCancel->setEnabled(false);
-  emit Stepped(LabelStep->text());
+  Said();
 }

@@ -36,6 +36,9 @@ class SyncProgressDialog : public QDialog {
   void reject() override { CancelClick(); }
 
  private:
+  // The step's text shown, to the reader and to whoever reads along.
+  void Said();
+
   const SyncTexts& texts_;
   std::atomic<bool> cancelAsked_ = false;
 };

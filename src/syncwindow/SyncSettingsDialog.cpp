@@ -3,6 +3,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <algorithm>
+#include <array>
 
 #include "platform/ErrorBox.h"
 #include "platform/MessageBoxes.h"
@@ -84,6 +86,21 @@ void SyncSettingsDialog::ApplyTexts() {
   setWindowTitle(texts_("FormSync"));
   if (texts_.ChosenLanguage()) ApplyCaptions(*this, SyncCaptions(), *texts_.ChosenLanguage());
   FitToTexts(*this);
+  LineUpFields();
+}
+
+void SyncSettingsDialog::LineUpFields() {
+  // A longer label pushes only its own field: the three would start and end
+  // wherever their labels left them.
+  const std::array fields = {EditUrl, EditUser, EditPassword};
+  int left = 0;
+  int right = 0;
+  for (const QLineEdit* field : fields) {
+    left = std::max(left, field->x());
+    right = std::max(right, field->geometry().right());
+  }
+  for (QLineEdit* field : fields)
+    field->setGeometry(left, field->y(), right - left + 1, field->height());
 }
 
 QString SyncSettingsDialog::TestPassword(const SyncSettings& settings) {

@@ -42,6 +42,7 @@ class SyncSettingsDialog : public QDialog {
  private:
   void BuildControls();
   void ApplyTexts();
+  void LineUpFields();
   // The password typed, or the keyring's when none was.
   QString TestPassword(const struct SyncSettings& settings);
 

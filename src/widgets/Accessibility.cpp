@@ -3,9 +3,13 @@
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QAccessible>
+#include <QAccessibleObject>
 #include <QAccessibleWidget>
+#include <QAction>
 #include <QComboBox>
 #include <QKeyEvent>
+#include <QKeySequence>
+#include <QMenu>
 #include <QPainter>
 #include <QPointer>
 #include <QPushButton>
@@ -162,7 +166,92 @@ class DropDownList : public QAccessibleWidget {
   QComboBox* Box() const { return static_cast<QComboBox*>(widget()); }
 };
 
+// An item of one of the program's menus. Qt's own item runs its command
+// before it answers the press, and leaves the menu open meanwhile: an item
+// that opens a modal window would keep the reader waiting until the window
+// closed. This one closes the menu, as a key or a click does, answers, and
+// then runs the command.
+class MenuEntry : public QAccessibleObject, public QAccessibleActionInterface {
+ public:
+  MenuEntry(QAction* action, QMenu* menu) : QAccessibleObject(action), menu_(menu) {}
+
+  void* interface_cast(QAccessible::InterfaceType type) override {
+    if (type == QAccessible::ActionInterface) return static_cast<QAccessibleActionInterface*>(this);
+    return QAccessibleObject::interface_cast(type);
+  }
+
+  QAccessibleInterface* parent() const override {
+    return QAccessible::queryAccessibleInterface(menu_);
+  }
+  QAccessibleInterface* child(int) const override { return nullptr; }
+  int childCount() const override { return 0; }
+  int indexOfChild(const QAccessibleInterface*) const override { return -1; }
+  QAccessibleInterface* focusChild() const override { return nullptr; }
+  QWindow* window() const override { return menu_ ? menu_->windowHandle() : nullptr; }
+
+  QAccessible::Role role() const override {
+    return Action()->isSeparator() ? QAccessible::Separator : QAccessible::MenuItem;
+  }
+
+  QString text(QAccessible::Text kind) const override {
+    switch (kind) {
+      case QAccessible::Name:
+        return WithoutAccelerators(Action()->text());
+      case QAccessible::Accelerator:
+        return QKeySequence::mnemonic(Action()->text()).toString(QKeySequence::NativeText);
+      default:
+        return {};
+    }
+  }
+
+  QAccessible::State state() const override {
+    QAccessible::State state;
+    if (!menu_ || !menu_->isVisible()) state.invisible = true;
+    state.focusable = !Action()->isSeparator();
+    state.focused = menu_ && menu_->activeAction() == Action();
+    state.selected = state.focused;
+    state.disabled = !Action()->isEnabled();
+    state.checkable = Action()->isCheckable();
+    state.checked = Action()->isChecked();
+    return state;
+  }
+
+  QRect rect() const override {
+    if (!menu_) return {};
+    const QRect local = menu_->actionGeometry(Action());
+    return QRect(menu_->mapToGlobal(local.topLeft()), local.size());
+  }
+
+  QStringList actionNames() const override {
+    return Action()->isSeparator() ? QStringList() : QStringList(pressAction());
+  }
+  QStringList keyBindingsForAction(const QString&) const override { return {}; }
+
+  void doAction(const QString& action) override {
+    if (action != pressAction() || !Action()->isEnabled() || Action()->isSeparator()) return;
+    if (menu_) menu_->hide();
+    AfterThisCall(Action(), [](QAction& entry) { entry.trigger(); });
+  }
+
+ private:
+  QAction* Action() const { return static_cast<QAction*>(object()); }
+
+  QPointer<QMenu> menu_;
+};
+
+QMenu* MenuOf(const QAction& action) {
+  for (QObject* owner : action.associatedObjects())
+    if (auto* menu = qobject_cast<QMenu*>(owner)) return menu;
+  return nullptr;
+}
+
 QAccessibleInterface* ProgramWidgets(const QString& className, QObject* object) {
+  if (object && className == QLatin1String("QAction")) {
+    auto* action = static_cast<QAction*>(object);
+    QMenu* menu = MenuOf(*action);
+    // Items that open a menu of their own keep Qt's interface.
+    return menu && !action->menu() ? new MenuEntry(action, menu) : nullptr;
+  }
   if (!object || !object->isWidgetType()) return nullptr;
   auto* widget = static_cast<QWidget*>(object);
   if (className == QLatin1String("TIeButtn")) {

@@ -218,6 +218,29 @@ TEST_F(ReaderPressTest, APressAnswersBeforeTheWindowItOpensAndTheWindowStillOpen
   }
 }
 
+// The same for a menu's item, which closes its menu first as a key or a
+// click on it does; its name is its caption without the accelerator mark.
+TEST_F(ReaderPressTest, AMenuItemClosesItsMenuAndAnswersBeforeTheWindowItOpens) {
+  WriteSettings("[Preferences]\r\nLanguage=English\r\n");
+  TForm1& form = StartShown(kBook);
+  for (const char* name : {"PopOptions1", "PopSyncSettings1"}) {
+    SCOPED_TRACE(name);
+    modal.opened.clear();
+    form.PopupMenu1->popup(form.mapToGlobal(QPoint(10, 10)));
+    auto* item = FindOwn<QAction>(form, name);
+    QAccessibleInterface* reader = QAccessible::queryAccessibleInterface(item);
+    ASSERT_TRUE(reader && reader->actionInterface());
+    EXPECT_EQ(reader->role(), QAccessible::MenuItem);
+    EXPECT_EQ(reader->text(QAccessible::Name), WithoutAccelerators(item->text()));
+    EXPECT_EQ(reader->parent()->object(), form.PopupMenu1);
+    reader->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    EXPECT_TRUE(modal.opened.empty());
+    EXPECT_FALSE(form.PopupMenu1->isVisible());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(modal.opened.size(), 1u);
+  }
+}
+
 TEST_F(ReaderPressTest, ADisabledButtonIgnoresThePress) {
   TForm1& form = StartShown(kBook);
   form.Button_options->setEnabled(false);

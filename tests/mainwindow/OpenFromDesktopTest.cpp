@@ -1,8 +1,10 @@
 // A vCard or CSV file, or a tel: link, opened from the desktop: the window
 // shows what the import would add and imports only after OK, dials the
 // link's number after the modem's question, and says why it does neither.
+#include <QAction>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTest>
 #include <string>
 #include <vector>
 
@@ -125,6 +127,47 @@ TEST_F(OpenFromDesktopTest, ATelLinkIsDialledAfterTheModemsQuestion) {
   ASSERT_FALSE(boxes.shown.empty());
   EXPECT_TRUE(boxes.shown[0].text.contains(QStringLiteral("+351210000000")))
       << boxes.shown[0].text.toStdString();
+}
+
+// A link handed over while the window still shows what a file would add
+// waits for that window to close: no second window over it, and the import
+// and the dial one after the other, in the order they came.
+TEST_F(OpenFromDesktopTest, ARequestThatComesWhileAnotherIsOpenWaitsForItsEnd) {
+  TForm1& form = StartShown({{"Bob", "1"}});
+  const QByteArray file = WriteCards();
+  const auto report = modal.onExec;
+  Log dialledDuringPreview{"not asked"};
+  modal.onExec = [&](QDialog& dialog) {
+    Open("tel:0912");
+    QTest::qWait(300);
+    dialledDuringPreview = serial.log;
+    return report(dialog);
+  };
+  boxes.answers.push_back(MsgResult::Yes);
+  Open(file);
+  EXPECT_TRUE(dialledDuringPreview.empty());
+  modal.onExec = report;
+  QTRY_COMPARE_WITH_TIMEOUT(serial.log.size(), 3u, 5000);
+  EXPECT_EQ(serial.log, (Log{"open /dev/ttyS1", "write ATDT0912\r\n", "write ATH\r\n"}));
+  EXPECT_EQ(NamesOnDisk(), (QStringList{"Bob", "Ann Lee", "Zoe"}));
+  EXPECT_EQ(ListTexts(*form.ListBox1).size(), 3);
+}
+
+// A request from the desktop that comes while a command's window is open
+// (here the sync settings) waits for the command to end.
+TEST_F(OpenFromDesktopTest, ARequestThatComesDuringACommandWaitsForItsEnd) {
+  StartShown({});
+  bool dialledDuringCommand = true;
+  modal.onExec = [&](QDialog& dialog) {
+    Open("tel:0912");
+    QTest::qWait(300);
+    dialledDuringCommand = !serial.log.empty();
+    return int(dialog.result());
+  };
+  boxes.answers.push_back(MsgResult::Yes);
+  Find<QAction>("PopSyncSettings1")->trigger();
+  EXPECT_FALSE(dialledDuringCommand);
+  QTRY_COMPARE_WITH_TIMEOUT(serial.log.size(), 3u, 5000);
 }
 
 TEST_F(OpenFromDesktopTest, NoAnswerToTheModemsQuestionDialsNothing) {

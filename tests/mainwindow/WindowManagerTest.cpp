@@ -80,7 +80,7 @@ TEST_P(WindowManagerTest, EveryWindowIsFixedInSizeWithTheButtonsItIsDrawnWith) {
   windows.start(QStringLiteral(KADREL_WINDOWS_DRIVER), {folder.Dir()});
   std::map<QString, QString> shown;  // object name, X window
   const QDeadlineTimer deadline(60000);
-  while (shown.size() < 7 && windows.state() != QProcess::NotRunning && !deadline.hasExpired()) {
+  while (shown.size() < 9 && windows.state() != QProcess::NotRunning && !deadline.hasExpired()) {
     if (!windows.canReadLine()) {
       windows.waitForReadyRead(100);
       continue;
@@ -88,7 +88,7 @@ TEST_P(WindowManagerTest, EveryWindowIsFixedInSizeWithTheButtonsItIsDrawnWith) {
     const QStringList words = QString::fromLatin1(windows.readLine().trimmed()).split(u' ');
     if (words.size() == 2) shown[words[0]] = words[1];
   }
-  ASSERT_EQ(shown.size(), 7u) << "the windows did not all show";
+  ASSERT_EQ(shown.size(), 9u) << "the windows did not all show";
 
   for (const auto& [name, id] : shown) {
     SCOPED_TRACE(name.toStdString());

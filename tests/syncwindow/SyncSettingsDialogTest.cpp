@@ -210,4 +210,30 @@ TEST_F(SyncSettingsTest,
   }
 }
 
+// The labels' lengths differ from one language to the next; the fields
+// still stand in one column, each clear of its label and inside the window.
+TEST_F(SyncSettingsTest, TheFieldsStandInOneColumnInEveryLanguage) {
+  for (const char* setting : {"Portugu\xEAs", "English", "Espa\xF1ol",
+                              "Fran\xE7"
+                              "ais"}) {
+    SCOPED_TRACE(setting);
+    windows.reset();
+    WriteSettings(QByteArray("[Preferences]\r\nLanguage=") + setting + "\r\n");
+    StartShown();
+    OpenSettings([&](SyncSettingsDialog& dialog) {
+      const std::pair<QLabel*, QLineEdit*> rows[] = {{dialog.LabelUrl, dialog.EditUrl},
+                                                     {dialog.LabelUser, dialog.EditUser},
+                                                     {dialog.LabelPassword, dialog.EditPassword}};
+      for (const auto& [label, field] : rows) {
+        SCOPED_TRACE(label->text().toStdString());
+        EXPECT_EQ(field->geometry().left(), dialog.EditUrl->geometry().left());
+        EXPECT_EQ(field->geometry().right(), dialog.EditUrl->geometry().right());
+        EXPECT_LT(label->geometry().right(), field->geometry().left());
+        EXPECT_LE(field->geometry().right(), dialog.width() - 4);
+      }
+      dialog.ButtonCancel->click();
+    });
+  }
+}
+
 }  // namespace

@@ -18,6 +18,9 @@
 #include "mainwindow/KadrelWindows.h"
 #include "platform/MessageBoxes.h"
 #include "support/TestPlatform.h"
+#include "syncwindow/SyncProgressDialog.h"
+#include "syncwindow/SyncSettingsDialog.h"
+#include "syncwindow/SyncTexts.h"
 
 extern "C" const char* __lsan_default_suppressions() {
   return "leak:libfontconfig\nleak:libQt6Gui\nleak:libQt6XcbQpa\nleak:libxcb\nleak:libglib\n"
@@ -47,7 +50,8 @@ int main(int argc, char** argv) {
   QApplication app(argc, argv);
   if (argc < 2 || argc > 4) return 2;
   apart = argc >= 3 && QByteArray(argv[2]) == "apart";
-  TestPlatform doubles(QString::fromLocal8Bit(argv[1]) + QLatin1Char('/'));
+  const QString programDir = QString::fromLocal8Bit(argv[1]) + QLatin1Char('/');
+  TestPlatform doubles(programDir);
   Platform platform = doubles.MakePlatform();
   KadrelWindows windows(platform);
 
@@ -70,14 +74,23 @@ int main(int argc, char** argv) {
                       MsgIcon::Information, MsgButtons::Ok});
   alert->setObjectName(QStringLiteral("Alert"));
   Announce(*alert);
+  SyncSettingsDialog syncSettings(programDir, platform.files, platform.secrets, platform.messages,
+                                  QStringLiteral("Kadrel"), windows.form1.get());
+  Announce(syncSettings);
+  const SyncTexts syncTexts(programDir, platform.files);
+  SyncProgressDialog progress(syncTexts, windows.form1.get());
+  progress.Show({SyncProgress::Step::Sending, 11, 40});
+  Announce(progress);
   std::fflush(stdout);
 
+  // Ended without closing the windows: the progress dialog answers a close
+  // as a Cancel and stays, which would stop a quit.
   QSocketNotifier input(0, QSocketNotifier::Read);
   QObject::connect(&input, &QSocketNotifier::activated, &app, [&] {
     char byte;
-    if (std::fread(&byte, 1, 1, stdin) != 1) app.quit();
+    if (std::fread(&byte, 1, 1, stdin) != 1) QCoreApplication::exit(0);
   });
   // Never outlive a test that has gone away.
-  QTimer::singleShot(120000, &app, &QApplication::quit);
+  QTimer::singleShot(120000, &app, [] { QCoreApplication::exit(0); });
   return app.exec();
 }
