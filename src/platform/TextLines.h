@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 #include <array>
+#include <cstring>
 #include <string_view>
 
 // Lines of text kept as one byte a character, end to end in one buffer, each
@@ -20,7 +21,9 @@ class TextLines {
 
   // Adds to the line being built.
   void Append(std::string_view bytes) {
-    bytes_.append(bytes.data(), static_cast<qsizetype>(bytes.size()));
+    const qsizetype at = bytes_.size();
+    bytes_.resize(at + static_cast<qsizetype>(bytes.size()));
+    std::memcpy(bytes_.data() + at, bytes.data(), bytes.size());
   }
   // Closes the line being built, empty when nothing was added to it.
   void EndLine() { ends_.push_back(bytes_.size()); }
