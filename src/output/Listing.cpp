@@ -13,8 +13,8 @@ constexpr std::string_view kRule =
     "-----------------------------------------------------------------";
 
 // The line of hyphens, eight labels, and about as much again for the fields.
-constexpr qsizetype kBlockBytes = 2 * (kRule.size() + 8 * 10);
-constexpr qsizetype kBlockLines = 11;
+constexpr std::size_t kBlockBytes = 2 * (kRule.size() + 8 * 10);
+constexpr std::size_t kBlockLines = 11;
 
 std::size_t LineBreakAt(std::string_view stored, std::size_t from) {
   while (from < stored.size() && stored[from] != '\r' && stored[from] != '\n') ++from;
@@ -56,7 +56,7 @@ void AppendListingBlock(TextLines& lines, const TContactRecord& record) {
 TextLines ReadListingLines(TContactFile& file, TContactRecord& current) {
   TextLines lines(ListChars());
   file.Rewind();
-  const qsizetype records = file.RecordCount();
+  const auto records = static_cast<std::size_t>(file.RecordCount());
   lines.Reserve(records * kBlockBytes + kRule.size(), records * kBlockLines + 1);
   while (!file.AtEnd()) {
     file.ReadNext(current);

@@ -1,11 +1,13 @@
 #include "platform/TextLines.h"
 
 QString TextLines::operator[](qsizetype line) const {
-  const qsizetype from = line == 0 ? 0 : ends_[line - 1];
-  QString text(ends_[line] - from, Qt::Uninitialized);
+  const std::vector<std::size_t>& ends = data_->ends;
+  const auto at = static_cast<std::size_t>(line);
+  const std::size_t from = at == 0 ? 0 : ends[at - 1];
+  QString text(static_cast<qsizetype>(ends[at] - from), Qt::Uninitialized);
   char16_t* out = reinterpret_cast<char16_t*>(text.data());
-  for (qsizetype at = from; at < ends_[line]; ++at)
-    *out++ = (*characters_)[static_cast<unsigned char>(bytes_[at])];
+  for (std::size_t i = from; i < ends[at]; ++i)
+    *out++ = (*characters_)[static_cast<unsigned char>(data_->bytes[i])];
   return text;
 }
 
@@ -17,7 +19,7 @@ TextLines::operator QStringList() const {
 }
 
 bool TextLines::operator==(const TextLines& other) const {
-  if (ends_ != other.ends_) return false;
-  if (characters_ == other.characters_) return bytes_ == other.bytes_;
+  if (data_->ends != other.data_->ends) return false;
+  if (characters_ == other.characters_) return data_->bytes == other.data_->bytes;
   return static_cast<QStringList>(*this) == static_cast<QStringList>(other);
 }
