@@ -1,13 +1,14 @@
 #include "platform/TextLines.h"
 
+#include <algorithm>
+
 QString TextLines::operator[](qsizetype line) const {
-  const std::vector<std::size_t>& ends = data_->ends;
   const auto at = static_cast<std::size_t>(line);
-  const std::size_t from = at == 0 ? 0 : ends[at - 1];
-  QString text(static_cast<qsizetype>(ends[at] - from), Qt::Uninitialized);
+  const std::size_t from = at == 0 ? 0 : Ends()[at - 1];
+  const std::string_view bytes = Bytes().substr(from, Ends()[at] - from);
+  QString text(static_cast<qsizetype>(bytes.size()), Qt::Uninitialized);
   char16_t* out = reinterpret_cast<char16_t*>(text.data());
-  for (std::size_t i = from; i < ends[at]; ++i)
-    *out++ = (*characters_)[static_cast<unsigned char>(data_->bytes[i])];
+  for (const char byte : bytes) *out++ = (*characters_)[static_cast<unsigned char>(byte)];
   return text;
 }
 
@@ -19,7 +20,8 @@ TextLines::operator QStringList() const {
 }
 
 bool TextLines::operator==(const TextLines& other) const {
-  if (data_->ends != other.data_->ends) return false;
-  if (characters_ == other.characters_) return data_->bytes == other.data_->bytes;
+  if (!std::equal(Ends().begin(), Ends().end(), other.Ends().begin(), other.Ends().end()))
+    return false;
+  if (characters_ == other.characters_) return Bytes() == other.Bytes();
   return static_cast<QStringList>(*this) == static_cast<QStringList>(other);
 }
