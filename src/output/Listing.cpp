@@ -9,47 +9,60 @@
 
 namespace {
 
-const QString kRule(65, QLatin1Char('-'));
+constexpr std::string_view kRule =
+    "-----------------------------------------------------------------";
 
-void AppendField(QStringList& lines, QLatin1String label, std::string_view stored) {
+// The line of hyphens, eight labels, and about as much again for the fields.
+constexpr std::size_t kBlockBytes = 2 * (kRule.size() + 8 * 10);
+constexpr std::size_t kBlockLines = 11;
+
+std::size_t LineBreakAt(std::string_view stored, std::size_t from) {
+  while (from < stored.size() && stored[from] != '\r' && stored[from] != '\n') ++from;
+  return from;
+}
+
+// The listing's lines hold the stored bytes; each shows as the list shows
+// it, so a control character other than the line breaks prints as a blank.
+void AppendField(TextLines& lines, std::string_view label, std::string_view stored) {
   // A line break in a field starts a line of the listing; "\r\n" is one.
-  QString line = label;
+  lines.Append(label);
   for (std::size_t from = 0;;) {
-    const std::size_t end = stored.find_first_of("\r\n", from);
-    line += ListText(stored.substr(from, end == std::string_view::npos ? end : end - from));
-    if (end == std::string_view::npos) break;
-    lines.push_back(line);
-    line.clear();
+    const std::size_t end = LineBreakAt(stored, from);
+    lines.Append(stored.substr(from, end - from));
+    if (end == stored.size()) break;
+    lines.EndLine();
     from = end + 1;
     if (stored[end] == '\r' && from < stored.size() && stored[from] == '\n') ++from;
   }
-  lines.push_back(line);
+  lines.EndLine();
 }
 
 }  // namespace
 
-void AppendListingBlock(QStringList& lines, const TContactRecord& record) {
-  lines.push_back(kRule);
-  lines.push_back(QString());
-  AppendField(lines, QLatin1String("Name:     "), record.Name.value());
-  AppendField(lines, QLatin1String("Address:  "), record.Address.value());
-  AppendField(lines, QLatin1String("City:     "), record.City.value());
-  AppendField(lines, QLatin1String("Phone:    "), record.Phone.value());
-  AppendField(lines, QLatin1String("Mobil:    "), record.Mobile.value());
-  AppendField(lines, QLatin1String("Email:    "), record.Email.value());
-  AppendField(lines, QLatin1String("Birth date: "), record.Birthday.value());
-  AppendField(lines, QLatin1String("Observ.:  "), record.Notes.value());
-  lines.push_back(QString());
+void AppendListingBlock(TextLines& lines, const TContactRecord& record) {
+  lines.AppendLine(kRule);
+  lines.EndLine();
+  AppendField(lines, "Name:     ", record.Name.value());
+  AppendField(lines, "Address:  ", record.Address.value());
+  AppendField(lines, "City:     ", record.City.value());
+  AppendField(lines, "Phone:    ", record.Phone.value());
+  AppendField(lines, "Mobil:    ", record.Mobile.value());
+  AppendField(lines, "Email:    ", record.Email.value());
+  AppendField(lines, "Birth date: ", record.Birthday.value());
+  AppendField(lines, "Observ.:  ", record.Notes.value());
+  lines.EndLine();
 }
 
-QStringList ReadListingLines(TContactFile& file, TContactRecord& current) {
-  QStringList lines;
+TextLines ReadListingLines(TContactFile& file, TContactRecord& current) {
+  TextLines lines(ListChars());
   file.Rewind();
+  const auto records = static_cast<std::size_t>(file.RecordCount());
+  lines.Reserve(records * kBlockBytes + kRule.size(), records * kBlockLines + 1);
   while (!file.AtEnd()) {
     file.ReadNext(current);
     AppendListingBlock(lines, current);
   }
-  lines.push_back(kRule);
+  lines.AppendLine(kRule);
   return lines;
 }
 

@@ -1,8 +1,8 @@
 #pragma once
 
 #include <QString>
-#include <QStringList>
 
+#include "platform/TextLines.h"
 #include "store/TContactRecord.h"
 
 class Printer;
@@ -15,11 +15,13 @@ inline constexpr char kListingFontFace[] = "Courier New";
 // as stored, untrimmed; a line break inside one (CR LF, a lone CR or LF)
 // starts a new line at the left edge, and any other control character
 // prints as a blank, so nothing reaches the page that would move the pen.
-void AppendListingBlock(QStringList& lines, const TContactRecord& record);
+// The lines keep the stored bytes: they show as a listing only when made on
+// ListChars().
+void AppendListingBlock(TextLines& lines, const TContactRecord& record);
 
 // The whole listing: every record of the file in its order, each read
 // through `current`, then the closing line of hyphens. A failed read throws.
-QStringList ReadListingLines(TContactFile& file, TContactRecord& current);
+TextLines ReadListingLines(TContactFile& file, TContactRecord& current);
 
 // Reads and builds every line first, so that a read error sends nothing
 // rather than a listing that looks complete; then prints them in

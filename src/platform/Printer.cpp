@@ -63,8 +63,8 @@ std::optional<QString> PaintLines(QPrinter& printer, const PrintRequest& request
   const QRectF area = printer.pageRect(QPrinter::DevicePixel);
   const qreal step = metrics.lineSpacing();
   qreal top = 0;
-  for (const QString& line : request.lines) {
-    for (const QString& piece : Wrapped(line, metrics, area.width())) {
+  for (qsizetype line = 0; line < request.lines.size(); ++line) {
+    for (const QString& piece : Wrapped(request.lines[line], metrics, area.width())) {
       if (top > 0 && top + step > area.height()) {
         if (!printer.newPage()) {
           painter.end();

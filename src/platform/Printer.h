@@ -5,10 +5,12 @@
 #include <QStringList>
 #include <optional>
 
+#include "platform/TextLines.h"
+
 // One print job as the program asks for it: plain text lines from the top of
 // the first page down, in one type face.
 struct PrintRequest {
-  QStringList lines;
+  TextLines lines;
   QString fontFace;
   // The name the print queue shows for the job.
   QString jobName;

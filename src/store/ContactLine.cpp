@@ -4,10 +4,7 @@
 
 #include "platform/core/TextCodec.h"
 
-namespace {
-
-// The character each stored byte shows as in a list, from the one conversion
-// of stored text, made once.
+// From the one conversion of stored text, made once.
 const std::array<char16_t, 256>& ListChars() {
   static const std::array<char16_t, 256> table = [] {
     std::array<char16_t, 256> chars{};
@@ -20,8 +17,6 @@ const std::array<char16_t, 256>& ListChars() {
   }();
   return table;
 }
-
-}  // namespace
 
 void AppendListText(std::u16string& out, std::string_view stored) {
   const std::array<char16_t, 256>& chars = ListChars();

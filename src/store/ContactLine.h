@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -22,6 +23,8 @@ struct ListLine {
 // record number travels beside the line, so nothing is lost by it. Each
 // stored byte is one character, looked up in one table.
 QString ListText(std::string_view stored);
+// The character each stored byte shows as in a list.
+const std::array<char16_t, 256>& ListChars();
 void AppendListText(std::u16string& out, std::string_view stored);
 
 // How a contact shows in the contact list: its name, a tab, its phone. Every

@@ -1,12 +1,15 @@
 #include "store/TContactFile.h"
 
 #include <fcntl.h>
+#include <sys/mman.h>
 
 #include <QFile>
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <new>
 #include <string>
 #include <string_view>
 
@@ -388,46 +391,77 @@ void TContactFile::DeleteAt(int n, TContactRecord& current) {
   backup.ReplaceDataFile();
 }
 
+namespace {
+
+// The whole book at once for a sort, not cleared first, since the read fills
+// every byte or fails. In pages of 2 MiB where the system has them: a large
+// book's buffer is new each time, and faulting it in 4 KiB at a time costs
+// as much as reading it.
+class WholeFileBuffer {
+ public:
+  explicit WholeFileBuffer(std::size_t size)
+      : bytes_(static_cast<std::uint8_t*>(std::aligned_alloc(kHugePage, Rounded(size)))) {
+    if (!bytes_) throw std::bad_alloc();
+    ::madvise(bytes_, size, MADV_HUGEPAGE);
+  }
+  ~WholeFileBuffer() { std::free(bytes_); }
+  WholeFileBuffer(const WholeFileBuffer&) = delete;
+  WholeFileBuffer& operator=(const WholeFileBuffer&) = delete;
+
+  std::uint8_t* get() const { return bytes_; }
+
+ private:
+  static constexpr std::size_t kHugePage = std::size_t{2} << 20;
+  // Whole pages, at least one, as the allocation wants.
+  static std::size_t Rounded(std::size_t size) {
+    return std::max<std::size_t>(1, (size + kHugePage - 1) / kHugePage) * kHugePage;
+  }
+
+  std::uint8_t* bytes_;
+};
+
+}  // namespace
+
 std::vector<std::uint32_t> TContactFile::SortByName(TContactRecord& current) {
   Impl& f = *impl_;
   Rewind();
   const qint64 total = f.count;
-  std::vector<std::uint8_t> records(static_cast<std::size_t>(total * kSize));
-  f.ReadRecords(records.data(), 0, total);
+  const WholeFileBuffer records(static_cast<std::size_t>(total * kSize));
+  f.ReadRecords(records.get(), 0, total);
   f.Close();
-  if (total > 0) current = DecodeRecord(records.data() + (total - 1) * kSize);
+  const std::uint8_t* base = records.get();
+  if (total > 0) current = DecodeRecord(base + (total - 1) * kSize);
 
   // Sort references, not the 284-byte records: each name's first eight
   // folded bytes as one number, the rest of it folded in one block beside
-  // them, so that names sharing a long start are told apart without reaching
-  // into the records. Equal names keep their file order, so the same book
-  // always sorts the same way.
+  // them and its length, so that names sharing a long start are told apart
+  // without reaching into the records. Equal names keep their file order, so
+  // the same book always sorts the same way.
   struct Entry {
     std::uint64_t prefix;
+    std::uint32_t restAt;
     std::uint32_t index;
+    std::uint16_t nameSize;
   };
   std::vector<Entry> order(static_cast<std::size_t>(total));
-  std::vector<std::uint32_t> restAt(static_cast<std::size_t>(total) + 1, 0);
   std::string rest;
+  rest.reserve(static_cast<std::size_t>(total) * 16);
   for (qint64 i = 0; i < total; ++i) {
-    const std::string_view name = StoredName(records.data() + i * kSize);
-    order[i] = {SortPrefix(name), static_cast<std::uint32_t>(i)};
+    const std::string_view name = StoredName(base + i * kSize);
+    order[i] = {SortPrefix(name), static_cast<std::uint32_t>(rest.size()),
+                static_cast<std::uint32_t>(i), static_cast<std::uint16_t>(name.size())};
     for (std::size_t at = 8; at < name.size(); ++at)
       rest.push_back(static_cast<char>(FoldUp(static_cast<unsigned char>(name[at]))));
-    restAt[i + 1] = static_cast<std::uint32_t>(rest.size());
   }
-  const auto restOf = [&](std::uint32_t i) {
-    return std::string_view(rest).substr(restAt[i], restAt[i + 1] - restAt[i]);
+  const auto restOf = [&rest](const Entry& entry) {
+    return std::string_view(rest).substr(entry.restAt, entry.nameSize > 8 ? entry.nameSize - 8 : 0);
   };
-  const std::uint8_t* base = records.data();
   std::sort(order.begin(), order.end(), [&](const Entry& a, const Entry& b) {
     if (a.prefix != b.prefix) return a.prefix < b.prefix;
-    const int byRest = restOf(a.index).compare(restOf(b.index));
+    const int byRest = restOf(a).compare(restOf(b));
     if (byRest != 0) return byRest < 0;
     // Names of up to eight bytes that differ only in trailing zero bytes.
-    const std::size_t aSize = StoredName(base + a.index * kSize).size();
-    const std::size_t bSize = StoredName(base + b.index * kSize).size();
-    return aSize != bSize ? aSize < bSize : a.index < b.index;
+    return a.nameSize != b.nameSize ? a.nameSize < b.nameSize : a.index < b.index;
   });
 
   Impl::Backup backup(f);

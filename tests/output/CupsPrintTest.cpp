@@ -115,8 +115,8 @@ TEST(CupsPrintWithoutScheduler, NothingIsPrinted) {
   qputenv("CUPS_SERVER", socket);
   cupsSetServer(socket.constData());
   QtPrinter printer;
-  const PrintResult result = printer.Print(
-      {{QStringLiteral("a line")}, QStringLiteral("Courier New"), QStringLiteral("Kadrel")});
+  const PrintResult result =
+      printer.Print({OneLine(), QStringLiteral("Courier New"), QStringLiteral("Kadrel")});
   if (wasSet) {
     qputenv("CUPS_SERVER", saved);
   } else {

@@ -5,6 +5,7 @@
 #include "OutputFixtures.h"
 #include "output/Listing.h"
 #include "platform/core/AppError.h"
+#include "store/ContactLine.h"
 #include "support/FailingFileOps.h"
 #include "support/QtPrinters.h"
 #include "support/RecordingPrinter.h"
@@ -14,7 +15,7 @@ namespace {
 const QString kRule(65, QLatin1Char('-'));
 
 QStringList Block(const RawContact& fields) {
-  QStringList lines;
+  TextLines lines(ListChars());
   AppendListingBlock(lines, Record(fields));
   return lines;
 }

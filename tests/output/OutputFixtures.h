@@ -2,10 +2,19 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/TextLines.h"
+#include "store/ContactLine.h"
 #include "store/TContactFile.h"
 #include "store/TContactRecord.h"
 #include "support/ContactFiles.h"
 #include "support/ProgramFolder.h"
+
+// A job of one line, for the printer's failures.
+inline TextLines OneLine() {
+  TextLines lines(ListChars());
+  lines.AppendLine("a line");
+  return lines;
+}
 
 // Every field filled, the fax too.
 inline RawContact Ann() {

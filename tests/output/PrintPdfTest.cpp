@@ -105,8 +105,8 @@ TEST_F(PrintPdf, TheTypeIsAFixedPitchFace) {
 TEST_F(PrintPdf, AFileThatCannotBeWrittenIsAFailure) {
   QtPrinter printer(PdfTarget{folder_.File(QStringLiteral("no such folder/listing.pdf")),
                               QtPrinter::DefaultPaper()});
-  const PrintResult result = printer.Print(
-      {{QStringLiteral("a line")}, QStringLiteral("Courier New"), QStringLiteral("Kadrel")});
+  const PrintResult result =
+      printer.Print({OneLine(), QStringLiteral("Courier New"), QStringLiteral("Kadrel")});
   EXPECT_FALSE(result.printed);
   EXPECT_FALSE(result.failure.isEmpty());
 }

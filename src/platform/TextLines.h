@@ -1,0 +1,106 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <algorithm>
+#include <array>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <new>
+#include <span>
+#include <string_view>
+
+// Lines of text kept as one byte a character, end to end in one buffer, each
+// byte standing for the character a table of 256 gives it: a long listing of
+// single-byte text is a few allocations and a byte a character, instead of
+// a string a line, and a copy shares the buffer until either changes. A
+// line becomes a QString only when asked for.
+class TextLines {
+ public:
+  using Characters = std::array<char16_t, 256>;
+  // `characters` outlives the lines and their copies.
+  explicit TextLines(const Characters& characters)
+      : characters_(&characters), data_(std::make_shared<Data>()) {}
+
+  // Adds to the line being built.
+  void Append(std::string_view bytes) { Own().bytes.Append(bytes.data(), bytes.size()); }
+  // Closes the line being built, empty when nothing was added to it.
+  void EndLine() {
+    Data& data = Own();
+    const std::size_t end = data.bytes.Size();
+    data.ends.Append(&end, 1);
+  }
+  void AppendLine(std::string_view bytes) {
+    Append(bytes);
+    EndLine();
+  }
+  // Room for `bytes` bytes in `lines` lines, so that a long text grows
+  // without being moved along the way.
+  void Reserve(std::size_t bytes, std::size_t lines) {
+    Data& data = Own();
+    data.bytes.Reserve(bytes);
+    data.ends.Reserve(lines);
+  }
+
+  qsizetype size() const { return static_cast<qsizetype>(data_->ends.Size()); }
+  bool isEmpty() const { return size() == 0; }
+  QString operator[](qsizetype line) const;
+  QString back() const { return (*this)[size() - 1]; }
+  operator QStringList() const;
+
+  bool operator==(const TextLines& other) const;
+
+ private:
+  // A growing array of plain values in memory of its own, grown by
+  // realloc: a large one moves by remapping its pages rather than by a copy
+  // beside the old one.
+  template <typename T>
+  class Buffer {
+   public:
+    Buffer() = default;
+    Buffer(const Buffer& other) {
+      Reserve(other.size_);
+      Append(other.items_, other.size_);
+    }
+    Buffer& operator=(const Buffer&) = delete;
+    ~Buffer() { std::free(items_); }
+
+    void Append(const T* items, std::size_t count) {
+      if (size_ + count > capacity_) Reserve(std::max(size_ + count, 2 * capacity_));
+      if (count > 0) std::memcpy(items_ + size_, items, count * sizeof(T));
+      size_ += count;
+    }
+    void Reserve(std::size_t capacity) {
+      if (capacity <= capacity_) return;
+      T* grown = static_cast<T*>(std::realloc(items_, capacity * sizeof(T)));
+      if (!grown) throw std::bad_alloc();
+      items_ = grown;
+      capacity_ = capacity;
+    }
+    std::size_t Size() const { return size_; }
+    const T* Items() const { return items_; }
+
+   private:
+    T* items_ = nullptr;
+    std::size_t size_ = 0;
+    std::size_t capacity_ = 0;
+  };
+
+  struct Data {
+    Buffer<char> bytes;
+    Buffer<std::size_t> ends;
+  };
+
+  // The buffer for a change, no longer shared with a copy.
+  Data& Own() {
+    if (data_.use_count() > 1) data_ = std::make_shared<Data>(*data_);
+    return *data_;
+  }
+
+  std::string_view Bytes() const { return {data_->bytes.Items(), data_->bytes.Size()}; }
+  std::span<const std::size_t> Ends() const { return {data_->ends.Items(), data_->ends.Size()}; }
+
+  const Characters* characters_;
+  std::shared_ptr<Data> data_;
+};
