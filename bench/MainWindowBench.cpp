@@ -120,6 +120,18 @@ void MeasureStartUp(const BenchContext& context, const QString& data) {
   std::fflush(stdout);
 }
 
+// This process's own peak, from the kernel's count for its memory since the
+// exec. Not getrusage's ru_maxrss: across an exec the kernel keeps the
+// largest of the memories the process had, and a child spawned from the
+// bench starts with the bench's.
+long OwnPeakKiB() {
+  QFile status(QStringLiteral("/proc/self/status"));
+  if (!status.open(QIODevice::ReadOnly)) return 0;
+  for (const QByteArray& line : status.readAll().split('\n'))
+    if (line.startsWith("VmHWM:")) return line.mid(6).trimmed().split(' ').front().toLong();
+  return 0;
+}
+
 }  // namespace
 
 int RunStartupChild(const QString& dir) {
@@ -137,7 +149,7 @@ int RunStartupChild(const QString& dir) {
         getrusage(RUSAGE_SELF, &usage);
         const auto seconds = [](const timeval& t) { return t.tv_sec + t.tv_usec / 1e6; };
         std::printf("ready cpu=%.6f peak_kib=%ld\n",
-                    seconds(usage.ru_utime) + seconds(usage.ru_stime), usage.ru_maxrss);
+                    seconds(usage.ru_utime) + seconds(usage.ru_stime), OwnPeakKiB());
         std::fflush(stdout);
         // What the program does after that is no part of its start.
         std::_Exit(0);
