@@ -61,8 +61,12 @@ class ContactPass {
       // As many threads for each block as the whole book is worth.
       workers_ = SortWorkersFor(static_cast<std::size_t>(count));
       sources_.reserve(static_cast<std::size_t>(count));
+      // A generous room for the keys (real names and phones outgrew 48 bytes
+      // a contact): the pages of a large reservation are backed only once
+      // written, while keys that outgrow it hold the old and the new buffer
+      // at once, which was the start-up's peak.
       if (collation_)
-        keys_.Reserve(static_cast<std::size_t>(count), static_cast<std::size_t>(count) * 48);
+        keys_.Reserve(static_cast<std::size_t>(count), static_cast<std::size_t>(count) * 128);
       while (done_ < count) ReadBlock(std::min(kKeyRecords, count - done_));
     } catch (const AppError&) {
       ReadTheRestOneByOne();
