@@ -35,6 +35,8 @@ packages=(
   at-spi2-core dbus-daemon dbus-bin  # the desktop's accessibility bus, in a D-Bus session of the
                                      # screen reader tests' own
   gir1.2-atspi-2.0 python3-gi  # the screen reader tests read that bus from Python, as Orca does
+  dpkg-dev debhelper fakeroot lintian  # the package that CI builds after the tests
+                                       # (dpkg-buildpackage), and its check
 )
 if [ "${1:-}" = "--fuzz" ]; then
   packages+=(clang libclang-rt-14-dev)  # the fuzz targets: libFuzzer, ASan, UBSan
