@@ -32,11 +32,32 @@ void AfterThisCall(Object* object, Action action) {
   });
 }
 
+// A control a reader presses: the press answers first and acts after.
+class PressedLater : public QAccessibleWidget {
+ public:
+  using QAccessibleWidget::QAccessibleWidget;
+
+  QStringList actionNames() const override {
+    return QStringList(pressAction()) + QAccessibleWidget::actionNames();
+  }
+
+  void doAction(const QString& action) override {
+    if (action != pressAction()) {
+      QAccessibleWidget::doAction(action);
+      return;
+    }
+    Press();
+  }
+
+ protected:
+  virtual void Press() = 0;
+};
+
 // A push button, the program's flat ones among them.
-class PressableButton : public QAccessibleWidget {
+class PressableButton : public PressedLater {
  public:
   explicit PressableButton(QAbstractButton* button)
-      : QAccessibleWidget(button, QAccessible::PushButton) {}
+      : PressedLater(button, QAccessible::PushButton) {}
 
   QString text(QAccessible::Text kind) const override {
     if (kind != QAccessible::Name) return QAccessibleWidget::text(kind);
@@ -54,15 +75,7 @@ class PressableButton : public QAccessibleWidget {
     return state;
   }
 
-  QStringList actionNames() const override {
-    return QStringList(pressAction()) + QAccessibleWidget::actionNames();
-  }
-
-  void doAction(const QString& action) override {
-    if (action != pressAction()) {
-      QAccessibleWidget::doAction(action);
-      return;
-    }
+  void Press() override {
     if (!Button()->isEnabled()) return;
     AfterThisCall(Button(), [](QAbstractButton& button) { button.click(); });
   }
@@ -71,9 +84,9 @@ class PressableButton : public QAccessibleWidget {
   QAbstractButton* Button() const { return static_cast<QAbstractButton*>(widget()); }
 };
 
-class Link : public QAccessibleWidget {
+class Link : public PressedLater {
  public:
-  explicit Link(LinkLabel* label) : QAccessibleWidget(label, QAccessible::Link) {}
+  explicit Link(LinkLabel* label) : PressedLater(label, QAccessible::Link) {}
 
   QString text(QAccessible::Text kind) const override {
     if (kind != QAccessible::Name) return QAccessibleWidget::text(kind);
@@ -87,15 +100,7 @@ class Link : public QAccessibleWidget {
     return state;
   }
 
-  QStringList actionNames() const override {
-    return QStringList(pressAction()) + QAccessibleWidget::actionNames();
-  }
-
-  void doAction(const QString& action) override {
-    if (action != pressAction()) {
-      QAccessibleWidget::doAction(action);
-      return;
-    }
+  void Press() override {
     AfterThisCall(Label(), [](LinkLabel& label) { label.Activate(); });
   }
 
