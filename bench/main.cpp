@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "Bench.h"
+#include "RealisticBook.h"
 
 // kadrel_bench [N] [--only store|mainwindow|panel|output|exchange|concurrency|sync]
 int main(int argc, char** argv) {
@@ -14,6 +15,11 @@ int main(int argc, char** argv) {
   QApplication app(argc, argv);
   if (argc == 3 && std::strcmp(argv[1], "--startup-child") == 0)
     return RunStartupChild(QFile::decodeName(argv[2]));
+  // kadrel_bench --write-book N FILE: the bench's book, to profile by hand.
+  if (argc == 4 && std::strcmp(argv[1], "--write-book") == 0) {
+    WriteRealisticBook(QFile::decodeName(argv[3]), std::atoi(argv[2]));
+    return 0;
+  }
   int n = 100000;
   const char* only = nullptr;
   for (int i = 1; i < argc; ++i) {

@@ -1,7 +1,10 @@
 #include "mainwindow/ContactListLoader.h"
 
 #include <algorithm>
+#include <array>
 #include <exception>
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -16,27 +19,17 @@ namespace {
 // keyed across threads this many at a time: few enough to keep the memory of
 // a large book's pass small, enough to give each thread a share worth it.
 constexpr int kReadRecords = 2048;
-constexpr int kKeyRecords = 8 * kReadRecords;
-
-void AppendColumnKey(std::string& out, const LineCollation& collation, std::u16string& chars,
-                     std::string_view stored) {
-  chars.clear();
-  AppendListText(chars, stored);
-  collation.AppendColumnKey(out, QStringView(chars.data(), static_cast<qsizetype>(chars.size())));
-}
+constexpr int kKeyRecords = 4 * kReadRecords;
 
 // The key of a contact's line: its name's and its phone's, as the line
 // shows them.
-void AppendContactKey(std::string& out, const LineCollation& collation, std::u16string& chars,
-                      const TContactRecord& record) {
-  AppendColumnKey(out, collation, chars, record.Name.value());
-  AppendColumnKey(out, collation, chars, record.Phone.value());
+void AppendContactKey(std::string& out, const LineCollation& collation, const std::uint8_t* stored) {
+  collation.AppendStoredColumnKey(out, StoredName(stored));
+  collation.AppendStoredColumnKey(out, StoredPhone(stored));
 }
 
-std::uint64_t FingerprintOf(const TContactRecord& record, std::string& bytes) {
-  bytes.clear();
-  AppendContactLineBytes(bytes, record);
-  return LineFingerprint(bytes);
+std::uint64_t FingerprintOf(const std::uint8_t* stored) {
+  return ContactLineFingerprint(StoredName(stored), StoredPhone(stored));
 }
 
 // One pass over the records in file order: each handed to the hook and
@@ -65,9 +58,11 @@ class ContactPass {
       // a contact): the pages of a large reservation are backed only once
       // written, while keys that outgrow it hold the old and the new buffer
       // at once, which was the start-up's peak.
-      if (collation_)
+      if (collation_ && count > 0) {
+        keys_.SetKind(collation_->StoredKind());
         keys_.Reserve(static_cast<std::size_t>(count), static_cast<std::size_t>(count) * 128);
-      while (done_ < count) ReadBlock(std::min(kKeyRecords, count - done_));
+      }
+      ReadBlocks(count);
     } catch (const AppError&) {
       ReadTheRestOneByOne();
       throw;
@@ -75,18 +70,92 @@ class ContactPass {
   }
 
  private:
-  void ReadBlock(int records) {
-    block_.resize(static_cast<std::size_t>(records) * kRecordSize);
-    int got = 0;
-    try {
-      for (; got < records; got += std::min(kReadRecords, records - got))
-        file_.ReadStored(done_ + got, std::min(kReadRecords, records - got),
-                         block_.data() + static_cast<std::size_t>(got) * kRecordSize);
-    } catch (const AppError&) {
-      Take(got);
-      throw;
+  // Each block is read while the one before it is keyed and the keys of
+  // the one before that are added to the rest, all at once on a team of
+  // threads kept for the pass. A read that fails is rethrown once the
+  // records it read are taken.
+  void ReadBlocks(int count) {
+    if (count == 0) return;
+    ThreadTeam team(static_cast<std::size_t>(workers_) + 1);
+    const auto slices = static_cast<std::size_t>(workers_);
+    // Each slice's keys of a block, for two blocks in turn.
+    std::array<std::vector<LineKeys>, 2> parts;
+    // A copy of the collation for each slice when it calls the collator;
+    // the table is read by all at once.
+    std::vector<std::unique_ptr<LineCollation>> copies(slices);
+    if (collation_) {
+      for (std::vector<LineKeys>& each : parts) {
+        each.resize(slices);
+        for (LineKeys& part : each) part.SetKind(keys_.Kind());
+      }
+      if (keys_.Kind() == KeyKind::Collator)
+        for (std::size_t i = 1; i < slices; ++i)
+          copies[i] = std::make_unique<LineCollation>(*collation_);
     }
-    Take(records);
+    std::array<std::vector<std::uint8_t>, 2> blocks;
+    int got = 0;
+    std::exception_ptr failure;
+    const auto read = [&](int first, std::vector<std::uint8_t>& block) {
+      const int records = std::min(kKeyRecords, count - first);
+      block.resize(static_cast<std::size_t>(records) * kRecordSize);
+      got = 0;
+      try {
+        for (; got < records; got += std::min(kReadRecords, records - got))
+          file_.ReadStored(first + got, std::min(kReadRecords, records - got),
+                           block.data() + static_cast<std::size_t>(got) * kRecordSize);
+      } catch (const AppError&) {
+        failure = std::current_exception();
+      }
+    };
+    const auto addKeys = [&](std::vector<LineKeys>& keyed) {
+      for (LineKeys& part : keyed) {
+        keys_.Append(part);
+        part.Clear();
+      }
+    };
+    read(0, blocks[0]);
+    bool keyedBefore = false;
+    for (int at = 0;; at ^= 1) {
+      const auto records = static_cast<std::size_t>(got);
+      const int next = done_ + got;
+      const bool last = failure || next >= count;
+      const std::uint8_t* block = blocks[at].data();
+      const std::size_t first = sources_.size();
+      sources_.resize(first + records);
+      std::uint64_t* sources = sources_.data() + first;
+      std::vector<LineKeys>* keyed = collation_ ? &parts[at] : nullptr;
+      std::vector<LineKeys>* before = keyedBefore ? &parts[at ^ 1] : nullptr;
+      team.Split(2 + slices, [&](std::size_t piece) {
+        if (piece == 0) {
+          if (!last) read(next, blocks[at ^ 1]);
+          return;
+        }
+        if (piece == 1) {
+          if (before) addKeys(*before);
+          return;
+        }
+        const std::size_t slice = piece - 2;
+        const std::size_t begin = records * slice / slices;
+        const std::size_t end = records * (slice + 1) / slices;
+        const LineCollation* own = copies[slice] ? copies[slice].get() : collation_;
+        for (std::size_t i = begin; i < end; ++i) {
+          const std::uint8_t* stored = block + i * kRecordSize;
+          sources[i] = FingerprintOf(stored);
+          if (!keyed) continue;
+          thread_local std::string key;
+          key.clear();
+          AppendContactKey(key, *own, stored);
+          (*keyed)[slice].Add(key);
+        }
+      });
+      keyedBefore = keyed != nullptr;
+      PassOn(block, static_cast<int>(records));
+      if (last) {
+        if (keyed) addKeys(*keyed);
+        if (failure) std::rethrow_exception(failure);
+        return;
+      }
+    }
   }
 
   void ReadTheRestOneByOne() {
@@ -105,44 +174,20 @@ class ContactPass {
   }
 
   void Add(const TContactRecord& record) {
-    std::string bytes;
-    sources_.push_back(FingerprintOf(record, bytes));
+    std::uint8_t stored[kRecordSize];
+    EncodeRecord(record, stored);
+    sources_.push_back(FingerprintOf(stored));
     if (!collation_) return;
-    std::u16string chars;
-    bytes.clear();
-    AppendContactKey(bytes, *collation_, chars, record);
-    keys_.Add(bytes);
+    std::string key;
+    AppendContactKey(key, *collation_, stored);
+    keys_.Add(key);
   }
 
-  // The first `records` records of the block.
-  void Take(int records) {
-    if (records == 0) return;
-    const std::uint8_t* block = block_.data();
-    const std::size_t first = sources_.size();
-    sources_.resize(first + static_cast<std::size_t>(records));
-    std::uint64_t* sources = sources_.data() + first;
-    const auto each = [block, sources](std::size_t i, const LineCollation* own, std::string* key) {
-      thread_local std::string bytes;
-      thread_local std::u16string chars;
-      const TContactRecord record = DecodeRecord(block + i * kRecordSize);
-      sources[i] = FingerprintOf(record, bytes);
-      if (own) AppendContactKey(*key, *own, chars, record);
-    };
-    const auto count = static_cast<std::size_t>(records);
-    if (collation_) {
-      keys_.Append(KeyLines(count, *collation_, workers_,
-                            [&each](std::size_t i, const LineCollation& own, std::string& out) {
-                              each(i, &own, &out);
-                            }));
-    } else {
-      const auto slices = std::min(static_cast<std::size_t>(workers_), count);
-      SplitAcrossThreads(slices, [&](std::size_t slice) {
-        for (std::size_t i = count * slice / slices; i < count * (slice + 1) / slices; ++i)
-          each(i, nullptr, nullptr);
-      });
-    }
+  // The first `records` records of `block`, fingerprinted and keyed, to the
+  // hook, in order; the last of them left in the current record.
+  void PassOn(const std::uint8_t* block, int records) {
     const int from = onRecord_ ? 0 : records - 1;
-    for (int i = from; i < records; ++i) {
+    for (int i = std::max(from, 0); i < records; ++i) {
       DecodeRecord(block + static_cast<std::size_t>(i) * kRecordSize, current_);
       if (onRecord_) onRecord_(current_, done_ + i);
     }
@@ -155,7 +200,6 @@ class ContactPass {
   const LineCollation* collation_ = nullptr;
   LineKeys keys_;
   std::vector<std::uint64_t> sources_;
-  std::vector<std::uint8_t> block_;
   int workers_ = 1;
   int done_ = 0;
 };

@@ -50,15 +50,34 @@ std::string ContactLineBytes(const TContactRecord& record) {
   return bytes;
 }
 
-std::uint64_t LineFingerprint(std::string_view stored) {
-  // FNV-1a, then its bits mixed so that a change anywhere reaches them all.
-  std::uint64_t hash = 0xcbf29ce484222325u;
-  for (const char byte : stored) {
+namespace {
+
+// FNV-1a, then its bits mixed so that a change anywhere reaches them all.
+constexpr std::uint64_t kFingerprintStart = 0xcbf29ce484222325u;
+
+std::uint64_t FingerprintOn(std::uint64_t hash, std::string_view bytes) {
+  for (const char byte : bytes) {
     hash ^= static_cast<unsigned char>(byte);
     hash *= 0x100000001b3u;
   }
+  return hash;
+}
+
+std::uint64_t FingerprintEnd(std::uint64_t hash) {
   hash ^= hash >> 33;
   hash *= 0xff51afd7ed558ccdu;
   hash ^= hash >> 33;
   return hash;
+}
+
+}  // namespace
+
+std::uint64_t LineFingerprint(std::string_view stored) {
+  return FingerprintEnd(FingerprintOn(kFingerprintStart, stored));
+}
+
+std::uint64_t ContactLineFingerprint(std::string_view name, std::string_view phone) {
+  const char length = static_cast<char>(name.size());
+  std::uint64_t hash = FingerprintOn(kFingerprintStart, std::string_view(&length, 1));
+  return FingerprintEnd(FingerprintOn(FingerprintOn(hash, name), phone));
 }

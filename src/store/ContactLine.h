@@ -40,3 +40,6 @@ std::string ContactLineBytes(const TContactRecord& record);
 // more of them: a reload compares these to recognise the lines that did not
 // change.
 std::uint64_t LineFingerprint(std::string_view stored);
+// The fingerprint of a contact's line bytes (AppendContactLineBytes), from
+// its stored name and phone.
+std::uint64_t ContactLineFingerprint(std::string_view name, std::string_view phone);

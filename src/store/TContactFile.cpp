@@ -31,12 +31,6 @@ AppError EndOfFileError(const QString& fileName) {
   return AppError(QStringLiteral("Read beyond end of file: ") + fileName);
 }
 
-std::string_view StoredName(const std::uint8_t* record) {
-  const std::size_t length =
-      std::min<std::size_t>(record[0], decltype(TContactRecord::Name)::kCapacity);
-  return {reinterpret_cast<const char*>(record + 1), length};
-}
-
 // The first eight folded bytes of a name as one number, zero-padded: ordering
 // these agrees with the name order whenever two of them differ, so most
 // comparisons of the sort never look at the names themselves.

@@ -56,7 +56,20 @@ void ClampField(const std::uint8_t* in, ShortString<N>& field) {
   if (in[0] > N) field.assign(std::string_view(reinterpret_cast<const char*>(in + 1), N));
 }
 
+template <std::size_t N>
+std::string_view StoredField(const std::uint8_t* in) {
+  return {reinterpret_cast<const char*>(in + 1), std::min<std::size_t>(in[0], N)};
+}
+
 }  // namespace
+
+std::string_view StoredName(const std::uint8_t* in) {
+  return StoredField<decltype(TContactRecord::Name)::kCapacity>(in + kNameOffset);
+}
+
+std::string_view StoredPhone(const std::uint8_t* in) {
+  return StoredField<decltype(TContactRecord::Phone)::kCapacity>(in + kPhoneOffset);
+}
 
 void EncodeRecord(const TContactRecord& record, std::uint8_t* out) {
   std::memset(out, 0, kRecordSize);

@@ -66,3 +66,7 @@ void EncodeRecord(const TContactRecord& record, std::uint8_t* out);
 TContactRecord DecodeRecord(const std::uint8_t* in);
 // The same into an existing record, for passes that read many in a row.
 void DecodeRecord(const std::uint8_t* in, TContactRecord& out);
+// The name and the phone of a record's bytes, as DecodeRecord gives them,
+// for passes that need no other field.
+std::string_view StoredName(const std::uint8_t* in);
+std::string_view StoredPhone(const std::uint8_t* in);

@@ -1,11 +1,19 @@
 #include "widgets/LineOrder.h"
 
 #include <unicode/ucol.h>
+#include <unicode/ucoleitr.h>
+#include <unicode/uset.h>
 
 #include <QByteArray>
 #include <QLocale>
 #include <algorithm>
+#include <array>
 #include <cstring>
+#include <future>
+#include <map>
+#include <mutex>
+#include <system_error>
+#include <utility>
 
 #include "platform/core/Parallel.h"
 
@@ -114,6 +122,372 @@ class RowSort {
 
 }  // namespace
 
+
+// The weights the collator gives each of the 256 characters stored text
+// shows as, as short codes, each weight numbered by its rank among those of
+// all 256 characters, so that comparing codes compares weights.
+//
+// A column's key is its characters' primary codes, a 1, the places and
+// codes of the secondary weights that are not the common one (most
+// characters' own), then a 0. Comparing two keys compares what the
+// collator compares at these two levels, in the same order, with ties
+// where it finds ties: first the primary weights; where those are all
+// equal, the first place where the secondary weights differ decides. There
+// the one with the common weight, the lowest, comes first: places are
+// written counting down, so its key, whose next uncommon place lies further
+// on or which has none left, is the lower.
+struct LineCollation::Table {
+  struct Codes {
+    std::uint8_t size = 0;
+    std::array<char, 15> bytes{};
+  };
+  // A character's elements of a secondary weight (every element of a
+  // primary weight has one), and its uncommon secondary weights: which of
+  // those elements, and the weight's code.
+  struct Marks {
+    std::uint8_t elements = 0;
+    std::uint8_t count = 0;
+    std::array<std::pair<std::uint8_t, char>, 4> marks{};
+  };
+  // The longest column keyed: places are counted in two bytes.
+  static constexpr std::size_t kLongest = 4096;
+  static constexpr std::size_t kTop = 254 * 254 - 1;
+
+  // Two characters the collator weighs together (a contraction: "l·" in
+  // most languages), weighed as one.
+  struct Pair {
+    std::uint8_t first = 0;
+    std::uint8_t second = 0;
+    Codes primary;
+    Marks secondary;
+  };
+
+  std::array<Codes, 256> primary;
+  std::array<Marks, 256> secondary;
+  std::array<bool, 256> startsPair{};
+  std::vector<Pair> pairs;
+  std::size_t most = 0;  // the most key bytes of any one character
+  // The stored byte each character shows, -1 for a character none shows;
+  // the few above U+00FF looked up apart.
+  std::array<std::int16_t, 256> low{};
+  std::vector<std::pair<char16_t, std::uint8_t>> high;
+
+  int ByteOf(char16_t c) const {
+    if (c < 256) return low[c];
+    const auto at = std::lower_bound(high.begin(), high.end(), std::make_pair(c, std::uint8_t{0}));
+    return at != high.end() && at->first == c ? at->second : -1;
+  }
+
+  // The pair at character i, if the next two characters make one.
+  template <typename NextByte>
+  const Pair* PairAt(std::size_t i, std::size_t length, const NextByte& next) const {
+    const auto first = static_cast<std::uint8_t>(next(i));
+    if (!startsPair[first] || i + 1 >= length) return nullptr;
+    const auto second = static_cast<std::uint8_t>(next(i + 1));
+    for (const Pair& pair : pairs)
+      if (pair.first == first && pair.second == second) return &pair;
+    return nullptr;
+  }
+
+  // `next(i)` is the stored byte of the column's character i; at most
+  // kLongest of them.
+  template <typename NextByte>
+  void AppendKey(std::string& out, std::size_t length, const NextByte& next) const {
+    const std::size_t need = length * most + 2 + 15;
+    char local[4096];
+    std::string spare;
+    char* start = local;
+    if (need > sizeof local) {
+      spare.resize(need);
+      start = spare.data();
+    }
+    char* at = start;
+    for (std::size_t i = 0; i < length; ++i) {
+      const Pair* pair = PairAt(i, length, next);
+      const Codes& codes = pair ? pair->primary : primary[next(i)];
+      i += pair != nullptr;
+      std::memcpy(at, codes.bytes.data(), codes.bytes.size());
+      at += codes.size;
+    }
+    *at++ = '\1';
+    std::size_t element = 0;
+    for (std::size_t i = 0; i < length; ++i) {
+      const Pair* pair = PairAt(i, length, next);
+      const Marks& marks = pair ? pair->secondary : secondary[next(i)];
+      i += pair != nullptr;
+      for (std::size_t k = 0; k < marks.count; ++k) {
+        const std::size_t place = kTop - (element + marks.marks[k].first);
+        *at++ = static_cast<char>(2 + place / 254);
+        *at++ = static_cast<char>(2 + place % 254);
+        *at++ = marks.marks[k].second;
+      }
+      element += marks.elements;
+    }
+    *at++ = '\0';
+    out.append(start, static_cast<std::size_t>(at - start));
+  }
+};
+
+namespace {
+
+// The primary and secondary weights of the collator's elements for a text.
+// The collator hands each out as one or two 32-bit halves, the second
+// marked as a continuation of the first.
+std::vector<std::pair<std::uint32_t, std::uint32_t>> ElementsOf(UCollator* collator,
+                                                                const UChar* text,
+                                                                std::int32_t length) {
+  std::vector<std::pair<std::uint32_t, std::uint32_t>> elements;
+  UErrorCode status = U_ZERO_ERROR;
+  UCollationElements* each = ucol_openElements(collator, text, length, &status);
+  if (U_FAILURE(status)) return {};
+  for (std::int32_t half = ucol_next(each, &status); half != UCOL_NULLORDER && U_SUCCESS(status);
+       half = ucol_next(each, &status)) {
+    const auto bits = static_cast<std::uint32_t>(half);
+    if ((bits & 0xC0u) == 0xC0u && !elements.empty()) {
+      elements.back().first |= bits >> 16;
+      elements.back().second |= (bits >> 8) & 0xFFu;
+    } else {
+      elements.emplace_back(bits & 0xFFFF0000u, bits & 0xFF00u);
+    }
+  }
+  ucol_closeElements(each);
+  return elements;
+}
+
+// The contractions of the collator (characters it weighs together) made
+// only of characters stored text shows; false when there are more of them,
+// or longer ones, than the table weighs.
+bool ShownContractions(const UCollator* collator, const std::vector<bool>& shown,
+                       std::vector<std::u16string>& found) {
+  constexpr std::size_t kMostPairs = 16;
+  UErrorCode status = U_ZERO_ERROR;
+  USet* contractions = uset_openEmpty();
+  ucol_getContractionsAndExpansions(collator, contractions, nullptr, true, &status);
+  bool fits = U_SUCCESS(status);
+  for (std::int32_t i = 0, n = uset_getItemCount(contractions); i < n && fits; ++i) {
+    UChar32 start = 0;
+    UChar32 end = 0;
+    std::array<UChar, 64> text{};
+    status = U_ZERO_ERROR;
+    const std::int32_t length =
+        uset_getItem(contractions, i, &start, &end, text.data(), text.size(), &status);
+    if (length <= 0) continue;  // a range of single characters
+    if (U_FAILURE(status)) {
+      fits = false;  // too long to read: taken as the worst
+      break;
+    }
+    if (!std::all_of(text.begin(), text.begin() + length, [&shown](UChar c) { return shown[c]; }))
+      continue;
+    fits = length == 2 && found.size() < kMostPairs;
+    found.emplace_back(text.begin(), text.begin() + length);
+  }
+  uset_close(contractions);
+  return fits;
+}
+
+std::int32_t Attribute(const UCollator* collator, UColAttribute attribute) {
+  UErrorCode status = U_ZERO_ERROR;
+  const UColAttributeValue value = ucol_getAttribute(collator, attribute, &status);
+  return U_FAILURE(status) ? -1 : value;
+}
+
+// Codes for a set of weights, in their order: one byte each, 2 and up, for
+// up to 254 of them, else two.
+class Ranks {
+ public:
+  explicit Ranks(const std::vector<std::uint32_t>& weights) {
+    for (const std::uint32_t weight : weights)
+      if (weight != 0) rank_.emplace(weight, 0);
+    std::uint32_t next = 0;
+    for (auto& [weight, rank] : rank_) rank = next++;
+    wide_ = rank_.size() > 254;
+  }
+  bool Wide() const { return wide_; }
+  void Append(std::uint32_t weight, std::string& out) const {
+    if (weight == 0) return;
+    const std::uint32_t rank = rank_.at(weight);
+    if (wide_) {
+      out.push_back(static_cast<char>(2 + rank / 254));
+      out.push_back(static_cast<char>(2 + rank % 254));
+    } else {
+      out.push_back(static_cast<char>(2 + rank));
+    }
+  }
+
+ private:
+  std::map<std::uint32_t, std::uint32_t> rank_;
+  bool wide_ = false;
+};
+
+// The table for a collator, or none when it could not order every text of
+// shown characters as the collator does.
+std::shared_ptr<const LineCollation::Table> MakeTable(UCollator* collator) {
+  if (Attribute(collator, UCOL_STRENGTH) != UCOL_SECONDARY ||
+      Attribute(collator, UCOL_ALTERNATE_HANDLING) != UCOL_NON_IGNORABLE ||
+      Attribute(collator, UCOL_NUMERIC_COLLATION) != UCOL_OFF ||
+      Attribute(collator, UCOL_FRENCH_COLLATION) != UCOL_OFF ||
+      Attribute(collator, UCOL_CASE_LEVEL) != UCOL_OFF)
+    return nullptr;
+  const std::array<char16_t, 256>& chars = ListChars();
+  std::vector<bool> shown(65536, false);
+  for (const char16_t c : chars) shown[c] = true;
+  std::vector<std::u16string> contractions;
+  if (!ShownContractions(collator, shown, contractions)) return nullptr;
+
+  // Units: the 256 characters, then each pair of bytes showing a
+  // contraction.
+  std::vector<std::u16string> units;
+  std::vector<std::pair<std::uint8_t, std::uint8_t>> pairBytes;
+  for (std::size_t byte = 0; byte < 256; ++byte) units.emplace_back(1, chars[byte]);
+  for (const std::u16string& contraction : contractions)
+    for (std::size_t first = 0; first < 256; ++first)
+      for (std::size_t second = 0; second < 256; ++second)
+        if (chars[first] == contraction[0] && chars[second] == contraction[1]) {
+          units.push_back(contraction);
+          pairBytes.emplace_back(first, second);
+        }
+  std::vector<std::vector<std::pair<std::uint32_t, std::uint32_t>>> elements;
+  std::vector<std::uint32_t> primaries;
+  std::vector<std::uint32_t> secondaries;
+  for (const std::u16string& unit : units) {
+    elements.push_back(ElementsOf(collator, reinterpret_cast<const UChar*>(unit.data()),
+                                  static_cast<std::int32_t>(unit.size())));
+    for (const auto& [primary, secondary] : elements.back()) {
+      primaries.push_back(primary);
+      secondaries.push_back(secondary);
+    }
+  }
+  // Every element weighs at both levels, or not at all, and no secondary
+  // weight lies below the common one: what the short secondary codes need.
+  const std::uint32_t common = elements['a'].empty() ? 0 : elements['a'].front().second;
+  for (const std::uint32_t secondary : secondaries)
+    if (secondary != 0 && secondary < common) return nullptr;
+  // An element of no primary weight (the accent of "´", the collator's
+  // own for "é") has a secondary weight no other kind of element has, never
+  // the common one: where all primary weights are equal, the element that
+  // makes one column's secondary weights longer than the other's then has
+  // an uncommon one, which decides.
+  std::vector<std::uint32_t> alone;
+  std::vector<std::uint32_t> withPrimary;
+  for (const auto& each : elements)
+    for (const auto& [primary, secondary] : each) {
+      if (primary != 0 && secondary == 0) return nullptr;
+      if (secondary != 0) (primary == 0 ? alone : withPrimary).push_back(secondary);
+    }
+  std::sort(alone.begin(), alone.end());
+  std::sort(withPrimary.begin(), withPrimary.end());
+  if (std::binary_search(alone.begin(), alone.end(), common)) return nullptr;
+  for (const std::uint32_t secondary : alone)
+    if (std::binary_search(withPrimary.begin(), withPrimary.end(), secondary)) return nullptr;
+  std::vector<std::uint32_t> uncommon;
+  for (const std::uint32_t secondary : secondaries)
+    if (secondary != 0 && secondary != common) uncommon.push_back(secondary);
+  const Ranks primaryRanks(primaries);
+  const Ranks secondaryRanks(uncommon);
+  if (secondaryRanks.Wide()) return nullptr;
+  auto table = std::make_shared<LineCollation::Table>();
+  table->pairs.resize(pairBytes.size());
+  for (std::size_t unit = 0; unit < units.size(); ++unit) {
+    const bool pair = unit >= 256;
+    LineCollation::Table::Pair* own = pair ? &table->pairs[unit - 256] : nullptr;
+    if (own) {
+      own->first = pairBytes[unit - 256].first;
+      own->second = pairBytes[unit - 256].second;
+      table->startsPair[own->first] = true;
+    }
+    std::string primary;
+    LineCollation::Table::Marks& marks = own ? own->secondary : table->secondary[unit];
+    for (const auto& [p, s] : elements[unit]) {
+      primaryRanks.Append(p, primary);
+      if (s == 0) continue;
+      if (s != common) {
+        if (marks.count == marks.marks.size()) return nullptr;
+        std::string code;
+        secondaryRanks.Append(s, code);
+        marks.marks[marks.count++] = {marks.elements, code[0]};
+      }
+      ++marks.elements;
+    }
+    if (primary.size() > 15) return nullptr;
+    LineCollation::Table::Codes& p = own ? own->primary : table->primary[unit];
+    p.size = static_cast<std::uint8_t>(primary.size());
+    std::copy(primary.begin(), primary.end(), p.bytes.begin());
+    table->most = std::max(table->most, primary.size() + 3 * std::size_t{marks.count});
+  }
+  table->low.fill(-1);
+  for (std::size_t byte = 256; byte-- > 0;) {
+    const char16_t c = chars[byte];
+    if (c < 256) {
+      // A character several bytes show as (the blank the control
+      // characters show as) is keyed as the first of them, all alike.
+      table->low[c] = static_cast<std::int16_t>(byte);
+    }
+  }
+  for (std::size_t byte = 0; byte < 256; ++byte)
+    if (chars[byte] >= 256) table->high.emplace_back(chars[byte], static_cast<std::uint8_t>(byte));
+  std::sort(table->high.begin(), table->high.end());
+
+  // A last check against the collator itself, each character and pair
+  // against every other: a table that orders any two otherwise is not used.
+  std::vector<std::string> mine(units.size());
+  std::vector<std::string> theirs(units.size());
+  for (std::size_t unit = 0; unit < units.size(); ++unit) {
+    const std::u16string& text = units[unit];
+    table->AppendKey(mine[unit], text.size(), [&](std::size_t i) {
+      return unit < 256 ? unit : i == 0 ? pairBytes[unit - 256].first : pairBytes[unit - 256].second;
+    });
+    std::array<std::uint8_t, 256> key{};
+    const std::int32_t size =
+        ucol_getSortKey(collator, reinterpret_cast<const UChar*>(text.data()),
+                        static_cast<std::int32_t>(text.size()), key.data(), key.size());
+    if (size <= 0 || size > static_cast<std::int32_t>(key.size())) return nullptr;
+    theirs[unit].assign(reinterpret_cast<const char*>(key.data()), static_cast<std::size_t>(size));
+  }
+  const auto sign = [](int c) { return (c > 0) - (c < 0); };
+  for (std::size_t a = 0; a < units.size(); ++a)
+    for (std::size_t b = a + 1; b < units.size(); ++b)
+      if (sign(mine[a].compare(mine[b])) != sign(theirs[a].compare(theirs[b]))) return nullptr;
+  return table;
+}
+
+// The table for a collator of this locale and these settings, made once in
+// the process, on a thread of its own: reading the collator's contractions
+// takes longer than a window takes to appear, and the table is needed only
+// once a list is loaded.
+std::shared_future<std::shared_ptr<const LineCollation::Table>> TableFor(std::string locale,
+                                                                         const UCollator* collator) {
+  for (const UColAttribute attribute : {UCOL_STRENGTH, UCOL_ALTERNATE_HANDLING,
+                                        UCOL_NUMERIC_COLLATION, UCOL_FRENCH_COLLATION,
+                                        UCOL_CASE_LEVEL})
+    locale += ';' + std::to_string(Attribute(collator, attribute));
+  static std::mutex guard;
+  static std::map<std::string, std::shared_future<std::shared_ptr<const LineCollation::Table>>>
+      made;
+  const std::lock_guard lock(guard);
+  auto& table = made[locale];
+  if (!table.valid()) {
+    UErrorCode status = U_ZERO_ERROR;
+    UCollator* own = ucol_clone(collator, &status);
+    if (U_FAILURE(status)) return {};
+    try {
+      table = std::async(std::launch::async, [own] {
+                const std::shared_ptr<const LineCollation::Table> made = MakeTable(own);
+                ucol_close(own);
+                return made;
+              }).share();
+    } catch (const std::system_error&) {
+      // No thread to spare: made here, once.
+      std::promise<std::shared_ptr<const LineCollation::Table>> now;
+      now.set_value(MakeTable(own));
+      ucol_close(own);
+      table = now.get_future().share();
+    }
+  }
+  return table;
+}
+
+}  // namespace
+
 // Without a collator (the C locale) the order is the code points', as the
 // stored text's UTF-8 bytes give it.
 struct LineCollation::Impl {
@@ -143,9 +517,11 @@ LineCollation::LineCollation(const QCollator& collator) : impl_(std::make_unique
   ucol_setAttribute(opened, UCOL_ALTERNATE_HANDLING,
                     collator.ignorePunctuation() ? UCOL_SHIFTED : UCOL_NON_IGNORABLE, &status);
   impl_->collator = opened;
+  table_ = TableFor(name.toStdString(), opened);
 }
 
-LineCollation::LineCollation(const LineCollation& other) : impl_(std::make_unique<Impl>()) {
+LineCollation::LineCollation(const LineCollation& other)
+    : impl_(std::make_unique<Impl>()), table_(other.table_), resolved_(other.Resolved()), known_(true) {
   if (!other.impl_->collator) return;
   UErrorCode status = U_ZERO_ERROR;
   impl_->collator = ucol_clone(other.impl_->collator, &status);
@@ -154,7 +530,50 @@ LineCollation::LineCollation(const LineCollation& other) : impl_(std::make_uniqu
 
 LineCollation::~LineCollation() = default;
 
-void LineCollation::AppendColumnKey(std::string& out, QStringView column) const {
+const LineCollation::Table* LineCollation::Resolved() const {
+  if (!known_) {
+    resolved_ = table_.valid() ? table_.get().get() : nullptr;
+    known_ = true;
+  }
+  return resolved_;
+}
+
+bool LineCollation::HasTable() const { return Resolved() != nullptr; }
+
+bool LineCollation::TableCovers(QStringView text) const {
+  const Table* table = Resolved();
+  if (!table) return false;
+  // Tabs part the columns; they are never keyed.
+  if (static_cast<std::size_t>(text.size()) > Table::kLongest) return false;
+  return std::all_of(text.begin(), text.end(), [table](QChar c) {
+    return c == QLatin1Char('\t') || table->ByteOf(c.unicode()) >= 0;
+  });
+}
+
+void LineCollation::AppendStoredColumnKey(std::string& out, std::string_view stored) const {
+  if (const Table* table = Resolved()) {
+    const auto* bytes = reinterpret_cast<const unsigned char*>(stored.data());
+    table->AppendKey(out, stored.size(), [bytes](std::size_t i) { return bytes[i]; });
+    return;
+  }
+  thread_local std::u16string chars;
+  chars.clear();
+  AppendListText(chars, stored);
+  AppendColumnKey(out, QStringView(chars.data(), static_cast<qsizetype>(chars.size())));
+}
+
+void LineCollation::AppendColumnKey(std::string& out, QStringView column, KeyKind kind) const {
+  const Table* resolved = kind == KeyKind::Table ? Resolved() : nullptr;
+  if (resolved) {
+    const Table& table = *resolved;
+    // Only for text the table covers (TableCovers): any other character
+    // is keyed as a blank, never read outside the table.
+    table.AppendKey(out, static_cast<std::size_t>(column.size()), [&table, column](std::size_t i) {
+      const int byte = table.ByteOf(column[static_cast<qsizetype>(i)].unicode());
+      return static_cast<std::size_t>(byte >= 0 ? byte : ' ');
+    });
+    return;
+  }
   if (!impl_->collator) {
     const QByteArray utf8 = column.toUtf8();
     out.append(utf8.constData(), std::strlen(utf8.constData()));
@@ -178,11 +597,11 @@ void LineCollation::AppendColumnKey(std::string& out, QStringView column) const 
   }
 }
 
-void LineCollation::AppendLineKey(std::string& out, QStringView text) const {
+void LineCollation::AppendLineKey(std::string& out, QStringView text, KeyKind kind) const {
   for (qsizetype from = 0;;) {
     const qsizetype tab = text.indexOf(QLatin1Char('\t'), from);
     const qsizetype end = tab < 0 ? text.size() : tab;
-    AppendColumnKey(out, text.mid(from, end - from));
+    AppendColumnKey(out, text.mid(from, end - from), kind);
     if (tab < 0) return;
     from = tab + 1;
   }
@@ -201,6 +620,7 @@ std::uint32_t LineKeys::Add(std::string_view key) {
 }
 
 void LineKeys::Append(const LineKeys& more) {
+  if (entries_.empty()) kind_ = more.kind_;
   const auto shift = static_cast<std::uint32_t>(bytes_.size());
   entries_.reserve(entries_.size() + more.entries_.size());
   for (Entry entry : more.entries_) {
@@ -210,7 +630,7 @@ void LineKeys::Append(const LineKeys& more) {
   bytes_.append(more.bytes_);
 }
 
-LineKeys KeyLines(std::size_t count, const LineCollation& collation, int workers,
+LineKeys KeyLines(std::size_t count, const LineCollation& collation, int workers, KeyKind kind,
                   const KeyOf& keyOf) {
   const auto slices = static_cast<std::size_t>(std::clamp<std::size_t>(
       static_cast<std::size_t>(std::max(workers, 1)), 1, std::max<std::size_t>(count, 1)));
@@ -224,6 +644,7 @@ LineKeys KeyLines(std::size_t count, const LineCollation& collation, int workers
     const std::size_t end = count * (slice + 1) / slices;
     const LineCollation& own = slice == 0 ? collation : *copies[slice];
     LineKeys& part = parts[slice];
+    part.SetKind(kind);
     part.Reserve(end - begin, (end - begin) * 48);
     std::string key;
     for (std::size_t i = begin; i < end; ++i) {
@@ -249,9 +670,10 @@ void SortRows(std::vector<ListRow>& rows, const LineKeys& keys, int workers) {
 std::vector<std::uint32_t> SortedOrder(std::span<const ListLine> lines, const QCollator& collator,
                                        int workers) {
   const LineCollation collation(collator);
-  const LineKeys keys = KeyLines(lines.size(), collation, workers,
+  const KeyKind kind = KindFor(lines, collation);
+  const LineKeys keys = KeyLines(lines.size(), collation, workers, kind,
                                  [&](std::size_t i, const LineCollation& own, std::string& out) {
-                                   own.AppendLineKey(out, lines[i].text);
+                                   own.AppendLineKey(out, lines[i].text, kind);
                                  });
   std::vector<ListRow> rows(lines.size());
   for (std::size_t i = 0; i < lines.size(); ++i)
@@ -261,6 +683,14 @@ std::vector<std::uint32_t> SortedOrder(std::span<const ListLine> lines, const QC
   order.reserve(rows.size());
   for (const ListRow& row : rows) order.push_back(row.key);
   return order;
+}
+
+KeyKind KindFor(std::span<const ListLine> lines, const LineCollation& collation) {
+  const bool covered = !lines.empty() && collation.HasTable() &&
+                       std::all_of(lines.begin(), lines.end(), [&collation](const ListLine& line) {
+                         return collation.TableCovers(line.text);
+                       });
+  return covered ? KeyKind::Table : KeyKind::Collator;
 }
 
 int SortWorkersFor(std::size_t lines) {

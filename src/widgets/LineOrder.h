@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <future>
 #include <memory>
 #include <span>
 #include <string>
@@ -23,8 +24,15 @@
 // compared byte by byte (a prefix first) order their lines column by column,
 // so a list sorts, and takes a new line in, by plain byte comparisons.
 
+// How a list's keys are made. By the collator itself, for any text; or from
+// a table of the weights the collator gives each of the 256 characters that
+// stored text shows as, read from the collator once, for text made only of
+// those: no call into the collator per line. The two kinds order lines
+// alike, but their bytes differ, so one list's keys are all of one kind.
+enum class KeyKind : std::uint8_t { Collator, Table };
+
 // Makes the keys in a collator's order. A copy has a collator of its own, for
-// a thread of its own.
+// a thread of its own, and shares the table.
 class LineCollation {
  public:
   explicit LineCollation(const QCollator& collator);
@@ -32,14 +40,37 @@ class LineCollation {
   LineCollation& operator=(const LineCollation&) = delete;
   ~LineCollation();
 
-  // Appends the key of one column of text.
-  void AppendColumnKey(std::string& out, QStringView column) const;
+  // Whether there is a table: the collator compares the first two levels
+  // only (letter case ignored), and gives each shown character the same
+  // weights wherever it stands (no two of them make a contraction).
+  bool HasTable() const;
+  // Whether the table keys this text: there is one, and each of the text's
+  // characters is one that stored text shows as.
+  bool TableCovers(QStringView text) const;
+  // The kind of the keys AppendStoredColumnKey makes.
+  KeyKind StoredKind() const { return HasTable() ? KeyKind::Table : KeyKind::Collator; }
+
+  // Appends the key of one column of text; a table key only for text the
+  // table covers.
+  void AppendColumnKey(std::string& out, QStringView column,
+                       KeyKind kind = KeyKind::Collator) const;
   // Appends the key of a line: each tab-separated column's, in turn.
-  void AppendLineKey(std::string& out, QStringView text) const;
+  void AppendLineKey(std::string& out, QStringView text, KeyKind kind = KeyKind::Collator) const;
+  // Appends the key, of StoredKind(), of a column of stored bytes as a list
+  // shows them (ListChars).
+  void AppendStoredColumnKey(std::string& out, std::string_view stored) const;
+
+  struct Table;
 
  private:
+  // The table once made; the first to ask waits for it.
+  const Table* Resolved() const;
+
   struct Impl;
   std::unique_ptr<Impl> impl_;
+  std::shared_future<std::shared_ptr<const Table>> table_;
+  mutable const Table* resolved_ = nullptr;
+  mutable bool known_ = false;
 };
 
 // Lines' keys packed into one block: for each, its first eight bytes held
@@ -47,7 +78,15 @@ class LineCollation {
 // and where the whole key lies. A key is known by the place it was added at.
 class LineKeys {
  public:
+  KeyKind Kind() const { return kind_; }
+  // Only while there are no keys.
+  void SetKind(KeyKind kind) { kind_ = kind; }
   void Reserve(std::size_t keys, std::size_t bytes);
+  // Drops the keys, keeping the room they took.
+  void Clear() {
+    entries_.clear();
+    bytes_.clear();
+  }
   std::uint32_t Add(std::string_view key);
   // Adds every key of `more` after these, in their order.
   void Append(const LineKeys& more);
@@ -72,6 +111,7 @@ class LineKeys {
   };
   std::vector<Entry> entries_;
   std::string bytes_;
+  KeyKind kind_ = KeyKind::Collator;
 };
 
 // One row of a sorted list: the record it stands for and its line's key.
@@ -89,13 +129,16 @@ inline bool RowBefore(const LineKeys& keys, const ListRow& a, const ListRow& b) 
   return a.key < b.key;
 }
 
-// The keys of `count` lines, made across `workers` threads: keyOf(i,
-// collation, out) appends line i's key to out, with a collation of its
-// thread's own. Key i is line i's.
+// The keys of `count` lines, of one kind, made across `workers` threads:
+// keyOf(i, collation, out) appends line i's key to out, with a collation of
+// its thread's own. Key i is line i's.
 using KeyOf =
     std::function<void(std::size_t line, const LineCollation& collation, std::string& out)>;
-LineKeys KeyLines(std::size_t count, const LineCollation& collation, int workers,
+LineKeys KeyLines(std::size_t count, const LineCollation& collation, int workers, KeyKind kind,
                   const KeyOf& keyOf);
+
+// The kind of keys for these lines: the table's when it covers every one.
+KeyKind KindFor(std::span<const ListLine> lines, const LineCollation& collation);
 
 // Puts rows in their sorted order across `workers` threads; any number of
 // them gives the same order.

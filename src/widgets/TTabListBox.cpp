@@ -49,9 +49,10 @@ QString TabListModel::Text(int row) const {
 void TabListModel::Reset(std::vector<ListLine> lines) {
   Snapshot content;
   const int workers = SortWorkersFor(lines.size());
-  content.keys = KeyLines(lines.size(), *collation_, workers,
+  const KeyKind kind = KindFor(lines, *collation_);
+  content.keys = KeyLines(lines.size(), *collation_, workers, kind,
                           [&](std::size_t i, const LineCollation& own, std::string& out) {
-                            own.AppendLineKey(out, lines[i].text);
+                            own.AppendLineKey(out, lines[i].text, kind);
                           });
   content.rows.resize(lines.size());
   for (std::size_t i = 0; i < lines.size(); ++i)
@@ -184,9 +185,36 @@ bool TabListModel::Renumber(const std::vector<int>& renumbered, int count) {
   return done;
 }
 
-std::uint32_t TabListModel::AddKey(const ListLine& line) {
+void TabListModel::KeyWithCollator() {
+  // Each key's text, by the place it was added at: held, or read by the
+  // record of the row that has it (a key no row has any longer is never
+  // compared again).
+  std::vector<int> recordOf(content_.keys.Count(), -1);
+  for (const ListRow& row : content_.rows) recordOf[row.key] = row.record;
+  LineKeys keys;
+  keys.Reserve(content_.keys.Count(), content_.keys.Count() * 64);
   std::string key;
-  collation_->AppendLineKey(key, line.text);
+  for (std::size_t i = 0; i < recordOf.size(); ++i) {
+    key.clear();
+    const QString text = content_.texts ? recordOf[i] >= 0 ? content_.texts->Text(recordOf[i])
+                                                           : QString()
+                                        : content_.held[i].text;
+    collation_->AppendLineKey(key, text);
+    keys.Add(key);
+  }
+  content_.keys = std::move(keys);
+}
+
+std::uint32_t TabListModel::AddKey(const ListLine& line) {
+  // One list's keys are of one kind: the table's while it covers every line.
+  const bool covered = collation_->TableCovers(line.text);
+  if (content_.keys.Count() == 0) {
+    content_.keys.SetKind(covered ? KeyKind::Table : KeyKind::Collator);
+  } else if (content_.keys.Kind() == KeyKind::Table && !covered) {
+    KeyWithCollator();
+  }
+  std::string key;
+  collation_->AppendLineKey(key, line.text, content_.keys.Kind());
   if (content_.texts) {
     content_.sources.push_back(LineFingerprint(line.stored));
   } else {

@@ -112,6 +112,9 @@ class TabListModel : public QAbstractListModel {
   // The row a line with this key and record takes among the sorted rows.
   std::size_t SortedPlace(const ListRow& row) const;
   std::uint32_t AddKey(const ListLine& line);
+  // Makes every key anew by the collator itself, for a line the table does
+  // not cover.
+  void KeyWithCollator();
   void ForgetShown() const;
 
   std::unique_ptr<LineCollation> collation_;

@@ -7,7 +7,9 @@
 
 #include <atomic>
 #include <chrono>
+#include <mutex>
 #include <new>
+#include <set>
 #include <stdexcept>
 #include <string>
 #include <system_error>
@@ -94,6 +96,43 @@ TEST(PiecesFor, OnePiecePerShareOfTheWorkAtLeastOneAndNoMoreThanTheMost) {
     SCOPED_TRACE(std::to_string(c.size) + " by " + std::to_string(c.perPiece) + ", at most " +
                  std::to_string(c.most));
     EXPECT_EQ(PiecesFor(c.size, c.perPiece, c.most), c.pieces);
+  }
+}
+
+TEST(ThreadTeam, EachRoundDoesEveryPieceOnceOnTheSameThreads) {
+  for (const std::size_t threads : {std::size_t{1}, std::size_t{2}, AvailableThreads() + 3}) {
+    SCOPED_TRACE(std::to_string(threads) + " threads asked for");
+    ThreadTeam team(threads);
+    std::mutex guard;
+    std::set<std::thread::id> seen;
+    for (std::size_t round = 0; round < 200; ++round) {
+      const std::size_t count = round % 7 == 0 ? 0 : 1 + round % 40;
+      std::vector<std::atomic<int>> done(count);
+      team.Split(count, [&](std::size_t k) {
+        ++done[k];
+        const std::lock_guard lock(guard);
+        seen.insert(std::this_thread::get_id());
+      });
+      for (std::size_t k = 0; k < count; ++k) ASSERT_EQ(done[k], 1) << "round " << round;
+    }
+    // Never more threads than asked for, the caller's among them.
+    EXPECT_LE(seen.size(), std::min(threads, AvailableThreads()));
+  }
+}
+
+TEST(ThreadTeam, ARoundThatFailsFailsTheCallerAndTheTeamWorksOn) {
+  ThreadTeam team(4);
+  for (int attempt = 0; attempt < 20; ++attempt) {
+    std::atomic<int> begun = 0;
+    EXPECT_THROW(team.Split(100,
+                            [&](std::size_t k) {
+                              ++begun;
+                              if (k == 3) throw std::runtime_error("piece 3 fails");
+                            }),
+                 std::runtime_error);
+    std::atomic<int> done = 0;
+    EXPECT_NO_THROW(team.Split(50, [&](std::size_t) { ++done; }));
+    EXPECT_EQ(done, 50);
   }
 }
 

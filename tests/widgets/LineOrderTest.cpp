@@ -192,6 +192,114 @@ TEST_P(LineOrderTest, AListLoadedAtOnceOrLineByLineShowsTheSameOrder) {
   EXPECT_TRUE(SameOrder(lines, expected, PlacesOf(added)));
 }
 
+// Stored columns (Windows-1252 bytes) whose keys the table makes: every
+// byte, control characters and the ones Windows-1252 leaves undefined
+// among them, and the ones the collator weighs in ways easy to get wrong:
+// a contraction ("l·"), expansions ("Æ", "ß", "½", "…"), spacing accents
+// ("´", "¨") that weigh as a blank and an accent, accented capitals.
+std::vector<std::string> StoredColumns(std::mt19937& random, std::size_t count) {
+  const std::string tricky[] = {
+      "L\xB7", "l\xB7a", "L\xB7L", "La", "L", "\xB7", "l\xB7", "L \xB7", "AE", "\xC6", "ae",
+      "\xE6", "ss", "\xDF", "1/2", "\xBD", "...", "\x85", "a\xB4", "a ", "a", "\xE1", "\xC1",
+      "e\xA8", "\xEB", "\xC9mile", "EMILE", "emile", "\xE9mile", "Ma\xF1a", "Mana", "Manza",
+      "co\x96op", "co-op", "coop", "x\ty", "x\ny", "x y", "\x81", "\x9D", "\xA0", "a\xADb", "ab",
+      "\x80", "\x99", "\x9C", "oe", "\xD8", "\xF8", "o", "th", "\xDE", "\xFE", "d", "\xD0"};
+  std::vector<std::string> columns(std::begin(tricky), std::end(tricky));
+  const std::string common = "aeiouAEIOU LlnN\xB7\xE9\xE1\xE7\xC7\xF1\xD1\xB4\xA8-.";
+  while (columns.size() < count) {
+    std::string column;
+    const std::size_t length = random() % 13;
+    for (std::size_t i = 0; i < length; ++i)
+      column.push_back(random() % 3 == 0 ? static_cast<char>(random() % 256)
+                                         : common[random() % common.size()]);
+    if (random() % 8 == 0 && !columns.empty()) column = columns[random() % columns.size()];
+    // A column of soft hyphens alone is left out, as in Fixture().
+    if (!column.empty() && column.find_first_not_of('\xAD') == std::string::npos) continue;
+    columns.push_back(column);
+  }
+  return columns;
+}
+
+struct StoredCase {
+  const char* name;
+  const char* locale;  // none for the C locale
+  bool table;  // whether the table is expected to key this locale's lists
+  friend void PrintTo(const StoredCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class StoredKeyTest : public ::testing::TestWithParam<StoredCase> {
+ protected:
+  const QCollator collator =
+      LocaleInfo::FromLocale(GetParam().locale ? QLocale(QString::fromLatin1(GetParam().locale))
+                                               : QLocale::c())
+          .MakeCollator();
+};
+
+TEST_P(StoredKeyTest, KeysOfStoredTextGiveTheCollatorsOrderAndTies) {
+  const LineCollation collation(collator);
+  EXPECT_EQ(collation.HasTable(), GetParam().table);
+  std::mt19937 random(20261226);
+  const std::vector<std::string> names = StoredColumns(random, 4000);
+  const std::vector<std::string> phones = StoredColumns(random, 4000);
+  // Lines of a name and a phone, as the contact list shows them; records
+  // shuffled, so that equal lines are told apart by their records only.
+  std::vector<ListLine> lines;
+  std::vector<int> records(names.size());
+  std::iota(records.begin(), records.end(), 0);
+  std::shuffle(records.begin(), records.end(), random);
+  for (std::size_t i = 0; i < names.size(); ++i)
+    lines.push_back({ListText(names[i]) + QLatin1Char('\t') + ListText(phones[i % 7 == 0 ? 0 : i]),
+                     records[i], std::to_string(i)});
+  const std::vector<std::uint32_t> expected = ReferenceOrder(lines, collator);
+  for (const int workers : {1, 3, 8}) {
+    SCOPED_TRACE(std::to_string(workers) + " threads");
+    LineKeys keys = KeyLines(lines.size(), collation, workers, collation.StoredKind(),
+                             [&](std::size_t i, const LineCollation& own, std::string& out) {
+                               own.AppendStoredColumnKey(out, names[i]);
+                               own.AppendStoredColumnKey(out, phones[i % 7 == 0 ? 0 : i]);
+                             });
+    EXPECT_EQ(keys.Kind(), collation.StoredKind());
+    std::vector<ListRow> rows;
+    for (std::size_t i = 0; i < lines.size(); ++i)
+      rows.push_back({lines[i].record, static_cast<std::uint32_t>(i)});
+    SortRows(rows, keys, workers);
+    std::vector<std::uint32_t> order;
+    for (const ListRow& row : rows) order.push_back(row.key);
+    EXPECT_TRUE(SameOrder(lines, expected, order));
+  }
+}
+
+TEST_P(StoredKeyTest, AListKeyedByTheTableTakesInALineItDoesNotCover) {
+  std::mt19937 random(7);
+  const std::vector<std::string> names = StoredColumns(random, 300);
+  std::vector<ListLine> lines;
+  for (std::size_t i = 0; i < names.size(); ++i)
+    lines.push_back({ListText(names[i]) + QStringLiteral("\t1"), static_cast<int>(i),
+                     std::to_string(i)});
+  TabListModel model;
+  model.SetCollator(collator);
+  model.Reset(lines);
+  // Characters no stored text shows: a combining accent, a Greek letter.
+  for (const char* text : {"e\u0301\t1", "\u03A9mega\t1", "Zo\u00EB\t1"}) {
+    lines.push_back({Utf8(text), static_cast<int>(lines.size()), std::to_string(lines.size())});
+    model.Insert(lines.back());
+    EXPECT_TRUE(SameOrder(lines, ReferenceOrder(lines, collator), PlacesOf(model))) << text;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Locales, StoredKeyTest,
+    ::testing::Values(StoredCase{"English", "en_US", true},
+                      StoredCase{"PortugueseBrazil", "pt_BR", true},
+                      StoredCase{"PortuguesePortugal", "pt_PT", true},
+                      StoredCase{"Spanish", "es_ES", true}, StoredCase{"French", "fr_FR", true},
+                      StoredCase{"German", "de_DE", true},
+                      // Danish weighs "aa" as one letter, after "z": keyed by the collator.
+                      StoredCase{"Danish", "da_DK", false},
+                      StoredCase{"CanadianFrench", "fr_CA", false}, // Without a locale the lists sort as in English.
+                      StoredCase{"C", nullptr, true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 INSTANTIATE_TEST_SUITE_P(
     Locales, LineOrderTest,
     ::testing::Values(LocaleCase{"English", QLocale(QLocale::English, QLocale::UnitedStates)},

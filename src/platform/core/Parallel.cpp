@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <atomic>
+#include <condition_variable>
+#include <cstdint>
 #include <exception>
 #include <mutex>
 #include <system_error>
@@ -43,4 +45,80 @@ void SplitAcrossThreads(std::size_t count, const std::function<void(std::size_t)
 
 std::size_t PiecesFor(std::size_t size, std::size_t perPiece, std::size_t most) {
   return std::clamp<std::size_t>(size / perPiece, 1, std::max<std::size_t>(most, 1));
+}
+
+struct ThreadTeam::Impl {
+  std::mutex guard;
+  std::condition_variable wake;
+  std::condition_variable done;
+  std::uint64_t round = 0;
+  bool stopping = false;
+  const std::function<void(std::size_t)>* work = nullptr;
+  std::size_t count = 0;
+  std::atomic<std::size_t> next = 0;
+  std::size_t running = 0;  // helpers not yet through this round
+  std::exception_ptr failure;
+  std::vector<std::thread> helpers;
+
+  void TakePieces() {
+    try {
+      for (std::size_t k = next++; k < count; k = next++) (*work)(k);
+    } catch (...) {
+      next = count;
+      const std::lock_guard lock(guard);
+      if (!failure) failure = std::current_exception();
+    }
+  }
+
+  void Help() {
+    std::uint64_t seen = 0;
+    for (;;) {
+      {
+        std::unique_lock lock(guard);
+        wake.wait(lock, [&] { return stopping || round != seen; });
+        if (stopping) return;
+        seen = round;
+      }
+      TakePieces();
+      const std::lock_guard lock(guard);
+      if (--running == 0) done.notify_one();
+    }
+  }
+};
+
+ThreadTeam::ThreadTeam(std::size_t threads) : impl_(std::make_unique<Impl>()) {
+  const std::size_t wanted = std::min(std::max<std::size_t>(threads, 1), AvailableThreads());
+  impl_->helpers.reserve(wanted - 1);
+  try {
+    for (std::size_t i = 1; i < wanted; ++i) impl_->helpers.emplace_back([this] { impl_->Help(); });
+  } catch (const std::system_error&) {
+    // No thread to spare: the ones started, and the caller's, do the work.
+  }
+}
+
+ThreadTeam::~ThreadTeam() {
+  {
+    const std::lock_guard lock(impl_->guard);
+    impl_->stopping = true;
+  }
+  impl_->wake.notify_all();
+  for (std::thread& helper : impl_->helpers) helper.join();
+}
+
+void ThreadTeam::Split(std::size_t count, const std::function<void(std::size_t)>& work) {
+  Impl& team = *impl_;
+  {
+    const std::lock_guard lock(team.guard);
+    team.work = &work;
+    team.count = count;
+    team.next = 0;
+    team.failure = nullptr;
+    team.running = team.helpers.size();
+    ++team.round;
+  }
+  team.wake.notify_all();
+  team.TakePieces();
+  std::unique_lock lock(team.guard);
+  team.done.wait(lock, [&] { return team.running == 0; });
+  if (team.failure) std::rethrow_exception(team.failure);
 }

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <functional>
+#include <memory>
 
 // Work cut into pieces and split across the machine's threads. Every piece is
 // done exactly once, on some thread, and the caller's thread does its share:
@@ -28,3 +29,25 @@ void SplitAcrossThreads(std::size_t count, const std::function<void(std::size_t)
 // that a thread the system holds back holds back a small share.
 std::size_t PiecesFor(std::size_t size, std::size_t perPiece,
                       std::size_t most = 4 * AvailableThreads());
+
+// Threads kept for many splits in a row: started once, then each Split runs
+// as SplitAcrossThreads does, on them and the caller's thread, without
+// starting threads of its own. For work cut into many short rounds, where
+// starting threads for each would cost as much as the work.
+class ThreadTeam {
+ public:
+  // Up to `threads` threads, the caller's among them, never more than
+  // there are cores; fewer when the system starts fewer.
+  explicit ThreadTeam(std::size_t threads);
+  ThreadTeam(const ThreadTeam&) = delete;
+  ThreadTeam& operator=(const ThreadTeam&) = delete;
+  ~ThreadTeam();
+
+  // work(0) to work(count - 1), each exactly once; a failure as in
+  // SplitAcrossThreads. One Split at a time.
+  void Split(std::size_t count, const std::function<void(std::size_t)>& work);
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
