@@ -1,9 +1,14 @@
 #include "output/Listing.h"
 
+#include <algorithm>
+#include <array>
+#include <exception>
 #include <string_view>
+#include <vector>
 
 #include "platform/Printer.h"
 #include "platform/core/AppError.h"
+#include "platform/core/Parallel.h"
 #include "store/ContactLine.h"
 #include "store/TContactFile.h"
 
@@ -11,6 +16,12 @@ namespace {
 
 constexpr std::string_view kRule =
     "-----------------------------------------------------------------";
+
+// Records read at a time, as the file's own reads go, in blocks of several
+// reads; one thread lays out this many at least.
+constexpr int kReadRecords = 2048;
+constexpr int kBlockRecords = 4 * kReadRecords;
+constexpr std::size_t kSliceRecords = 512;
 
 // The line of hyphens, eight labels, and about as much again for the fields.
 constexpr std::size_t kBlockBytes = 2 * (kRule.size() + 8 * 10);
@@ -56,11 +67,57 @@ void AppendListingBlock(TextLines& lines, const TContactRecord& record) {
 TextLines ReadListingLines(TContactFile& file, TContactRecord& current) {
   TextLines lines(ListChars());
   file.Rewind();
-  const auto records = static_cast<std::size_t>(file.RecordCount());
+  const int count = file.RecordCount();
+  const auto records = static_cast<std::size_t>(count);
   lines.Reserve(records * kBlockBytes + kRule.size(), records * kBlockLines + 1);
-  while (!file.AtEnd()) {
-    file.ReadNext(current);
-    AppendListingBlock(lines, current);
+  if (count > 0) {
+    // Blocks read one after another, each while the one before it is laid
+    // out across threads, every thread's share in lines of its own, then
+    // copied into their place, again across threads.
+    const std::size_t slices =
+        PiecesFor(records, kSliceRecords, std::min<std::size_t>(AvailableThreads(), 8));
+    ThreadTeam team(slices + 1);
+    std::vector<TextLines> parts(slices, TextLines(ListChars()));
+    std::vector<TextLines::Room> rooms(slices);
+    std::array<std::vector<std::uint8_t>, 2> blocks;
+    std::exception_ptr failure;
+    const auto read = [&](int first, std::vector<std::uint8_t>& block) {
+      const int wanted = std::min(kBlockRecords, count - first);
+      block.resize(static_cast<std::size_t>(wanted) * kRecordSize);
+      try {
+        for (int got = 0; got < wanted; got += kReadRecords)
+          file.ReadStored(first + got, std::min(kReadRecords, wanted - got),
+                          block.data() + static_cast<std::size_t>(got) * kRecordSize);
+      } catch (const AppError&) {
+        failure = std::current_exception();
+      }
+    };
+    read(0, blocks[0]);
+    for (int first = 0, at = 0; first < count; first += kBlockRecords, at ^= 1) {
+      if (failure) std::rethrow_exception(failure);
+      const std::vector<std::uint8_t>& block = blocks[at];
+      const std::size_t inBlock = block.size() / kRecordSize;
+      const int next = first + kBlockRecords;
+      team.Split(1 + slices, [&](std::size_t piece) {
+        if (piece == 0) {
+          if (next < count) read(next, blocks[at ^ 1]);
+          return;
+        }
+        const std::size_t slice = piece - 1;
+        TextLines& part = parts[slice];
+        part.Clear();
+        TContactRecord record;
+        for (std::size_t i = inBlock * slice / slices; i < inBlock * (slice + 1) / slices; ++i) {
+          DecodeRecord(block.data() + i * kRecordSize, record);
+          AppendListingBlock(part, record);
+        }
+      });
+      for (std::size_t slice = 0; slice < slices; ++slice)
+        rooms[slice] = lines.Extend(TextLines::BytesOf(parts[slice]),
+                                    TextLines::LinesOf(parts[slice]));
+      team.Split(slices, [&](std::size_t slice) { TextLines::CopyLines(parts[slice], rooms[slice]); });
+      if (next >= count) DecodeRecord(block.data() + (inBlock - 1) * kRecordSize, current);
+    }
   }
   lines.AppendLine(kRule);
   return lines;

@@ -43,6 +43,36 @@ class TextLines {
     data.ends.Reserve(lines);
   }
 
+  // Drops every line, keeping the room they took.
+  void Clear() {
+    Data& data = Own();
+    data.bytes.Clear();
+    data.ends.Clear();
+  }
+
+  // Room at the end for `bytes` more bytes in `lines` more lines, which
+  // CopyLines fills (on any thread) before anything else changes the lines.
+  struct Room {
+    char* bytes;
+    std::size_t* ends;
+    std::size_t start;
+  };
+  Room Extend(std::size_t bytes, std::size_t lines) {
+    Data& data = Own();
+    const std::size_t start = data.bytes.Size();
+    char* room = data.bytes.Grow(bytes);
+    return {room, data.ends.Grow(lines), start};
+  }
+  // The room the lines of `part` take, every one of them closed.
+  static std::size_t BytesOf(const TextLines& part) { return part.Bytes().size(); }
+  static std::size_t LinesOf(const TextLines& part) { return part.Ends().size(); }
+  static void CopyLines(const TextLines& part, const Room& into) {
+    const std::string_view bytes = part.Bytes();
+    if (!bytes.empty()) std::memcpy(into.bytes, bytes.data(), bytes.size());
+    const std::span<const std::size_t> ends = part.Ends();
+    for (std::size_t i = 0; i < ends.size(); ++i) into.ends[i] = into.start + ends[i];
+  }
+
   qsizetype size() const { return static_cast<qsizetype>(data_->ends.Size()); }
   bool isEmpty() const { return size() == 0; }
   QString operator[](qsizetype line) const;
@@ -71,6 +101,14 @@ class TextLines {
       if (count > 0) std::memcpy(items_ + size_, items, count * sizeof(T));
       size_ += count;
     }
+    // `count` more items, left for the caller to write.
+    T* Grow(std::size_t count) {
+      if (size_ + count > capacity_) Reserve(std::max(size_ + count, 2 * capacity_));
+      T* room = items_ + size_;
+      size_ += count;
+      return room;
+    }
+    void Clear() { size_ = 0; }
     void Reserve(std::size_t capacity) {
       if (capacity <= capacity_) return;
       T* grown = static_cast<T*>(std::realloc(items_, capacity * sizeof(T)));
