@@ -199,10 +199,10 @@ TEST_P(LineOrderTest, AListLoadedAtOnceOrLineByLineShowsTheSameOrder) {
 // ("´", "¨") that weigh as a blank and an accent, accented capitals.
 std::vector<std::string> StoredColumns(std::mt19937& random, std::size_t count) {
   const std::string tricky[] = {
-      "L\xB7", "l\xB7a", "L\xB7L", "La", "L", "\xB7", "l\xB7", "L \xB7", "AE", "\xC6", "ae",
+      "L\xB7", "l\xB7" "a", "L\xB7L", "La", "L", "\xB7", "l\xB7", "L \xB7", "AE", "\xC6", "ae",
       "\xE6", "ss", "\xDF", "1/2", "\xBD", "...", "\x85", "a\xB4", "a ", "a", "\xE1", "\xC1",
-      "e\xA8", "\xEB", "\xC9mile", "EMILE", "emile", "\xE9mile", "Ma\xF1a", "Mana", "Manza",
-      "co\x96op", "co-op", "coop", "x\ty", "x\ny", "x y", "\x81", "\x9D", "\xA0", "a\xADb", "ab",
+      "e\xA8", "\xEB", "\xC9" "mile", "EMILE", "emile", "\xE9" "mile", "Ma\xF1" "a", "Mana", "Manza",
+      "co\x96" "op", "co-op", "coop", "x\ty", "x\ny", "x y", "\x81", "\x9D", "\xA0", "a\xAD" "b", "ab",
       "\x80", "\x99", "\x9C", "oe", "\xD8", "\xF8", "o", "th", "\xDE", "\xFE", "d", "\xD0"};
   std::vector<std::string> columns(std::begin(tricky), std::end(tricky));
   const std::string common = "aeiouAEIOU LlnN\xB7\xE9\xE1\xE7\xC7\xF1\xD1\xB4\xA8-.";
