@@ -23,6 +23,7 @@
 #include "Bench.h"
 #include "PlainBook.h"
 #include "RealisticBook.h"
+#include "mainwindow/ContactListLoader.h"
 #include "mainwindow/KadrelWindows.h"
 #include "platform/core/TextCodec.h"
 #include "store/TContactFile.h"
@@ -135,8 +136,12 @@ long OwnPeakKiB() {
 }  // namespace
 
 int RunStartupChild(const QString& dir) {
+  // As the program starts: its book's list order begun once the book's
+  // folder is known.
+  const LocaleInfo locale = LocaleInfo::FromSystem();
+  PrepareContactList(locale.MakeCollator(), dir + QLatin1String(kDataFileName));
   TestPlatform doubles(dir);
-  doubles.locale = LocaleInfo::FromSystem();
+  doubles.locale = locale;
   Platform platform = doubles.MakePlatform();
   KadrelWindows windows(platform);
   windows.form1->show();

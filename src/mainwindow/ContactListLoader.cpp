@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include <QFileInfo>
+
 #include "platform/core/AppError.h"
 #include "platform/core/Parallel.h"
 #include "store/ContactLine.h"
@@ -23,9 +25,10 @@ constexpr int kKeyRecords = 4 * kReadRecords;
 
 // The key of a contact's line: its name's and its phone's, as the line
 // shows them.
-void AppendContactKey(std::string& out, const LineCollation& collation, const std::uint8_t* stored) {
-  collation.AppendStoredColumnKey(out, StoredName(stored));
-  collation.AppendStoredColumnKey(out, StoredPhone(stored));
+void AppendContactKey(std::string& out, const LineCollation& collation, KeyKind kind,
+                      const std::uint8_t* stored) {
+  collation.AppendStoredColumnKey(out, StoredName(stored), kind);
+  collation.AppendStoredColumnKey(out, StoredPhone(stored), kind);
 }
 
 std::uint64_t FingerprintOf(const std::uint8_t* stored) {
@@ -59,7 +62,7 @@ class ContactPass {
       // written, while keys that outgrow it hold the old and the new buffer
       // at once, which was the start-up's peak.
       if (collation_ && count > 0) {
-        keys_.SetKind(collation_->StoredKind());
+        keys_.SetKind(collation_->KindFor(static_cast<std::size_t>(count)));
         keys_.Reserve(static_cast<std::size_t>(count), static_cast<std::size_t>(count) * 128);
       }
       ReadBlocks(count);
@@ -144,7 +147,7 @@ class ContactPass {
           if (!keyed) continue;
           thread_local std::string key;
           key.clear();
-          AppendContactKey(key, *own, stored);
+          AppendContactKey(key, *own, keys_.Kind(), stored);
           (*keyed)[slice].Add(key);
         }
       });
@@ -179,7 +182,7 @@ class ContactPass {
     sources_.push_back(FingerprintOf(stored));
     if (!collation_) return;
     std::string key;
-    AppendContactKey(key, *collation_, stored);
+    AppendContactKey(key, *collation_, keys_.Kind(), stored);
     keys_.Add(key);
   }
 
@@ -215,6 +218,12 @@ void RunKeepingFailure(ContactPass& pass, std::exception_ptr& failure) {
 }
 
 }  // namespace
+
+void PrepareContactList(const QCollator& collator, const QString& dataPath) {
+  const qint64 records = QFileInfo(dataPath).size() / static_cast<qint64>(kRecordSize);
+  if (records >= static_cast<qint64>(LineCollation::kTableLines))
+    LineCollation::PrepareTable(collator);
+}
 
 void LoadContactList(TContactFile& file, TContactRecord& current, TabListModel& model,
                      const RecordHook& onRecord, std::optional<ListBeforeDelete> before,

@@ -4,6 +4,9 @@
 #include <memory>
 #include <optional>
 
+#include <QCollator>
+#include <QString>
+
 #include "store/TContactRecord.h"
 #include "widgets/TTabListBox.h"
 
@@ -22,6 +25,12 @@ struct ListBeforeDelete {
   int removed = -1;
   bool renumbered = false;
 };
+
+// A large book's list is keyed from a table the collator's weights are
+// read into once, which takes about as long as the windows take to be
+// built: for a book at `dataPath` that large, it is begun now, on a thread of
+// its own, and ready when the book is read.
+void PrepareContactList(const QCollator& collator, const QString& dataPath);
 
 // Fills `model` with one line per record of the file, reading every record
 // into `current`; the lines' texts come from `texts` when they are shown.

@@ -113,9 +113,10 @@ TextLines ReadListingLines(TContactFile& file, TContactRecord& current) {
         }
       });
       for (std::size_t slice = 0; slice < slices; ++slice)
-        rooms[slice] = lines.Extend(TextLines::BytesOf(parts[slice]),
-                                    TextLines::LinesOf(parts[slice]));
-      team.Split(slices, [&](std::size_t slice) { TextLines::CopyLines(parts[slice], rooms[slice]); });
+        rooms[slice] =
+            lines.Extend(TextLines::BytesOf(parts[slice]), TextLines::LinesOf(parts[slice]));
+      team.Split(slices,
+                 [&](std::size_t slice) { TextLines::CopyLines(parts[slice], rooms[slice]); });
       if (next >= count) DecodeRecord(block.data() + (inBlock - 1) * kRecordSize, current);
     }
   }

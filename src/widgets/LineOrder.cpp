@@ -8,6 +8,7 @@
 #include <QLocale>
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <cstring>
 #include <future>
 #include <map>
@@ -121,7 +122,6 @@ class RowSort {
 };
 
 }  // namespace
-
 
 // The weights the collator gives each of the 256 characters stored text
 // shows as, as short codes, each weight numbered by its rank among those of
@@ -434,7 +434,9 @@ std::shared_ptr<const LineCollation::Table> MakeTable(UCollator* collator) {
   for (std::size_t unit = 0; unit < units.size(); ++unit) {
     const std::u16string& text = units[unit];
     table->AppendKey(mine[unit], text.size(), [&](std::size_t i) {
-      return unit < 256 ? unit : i == 0 ? pairBytes[unit - 256].first : pairBytes[unit - 256].second;
+      return unit < 256 ? unit
+             : i == 0   ? pairBytes[unit - 256].first
+                        : pairBytes[unit - 256].second;
     });
     std::array<std::uint8_t, 256> key{};
     const std::int32_t size =
@@ -452,36 +454,36 @@ std::shared_ptr<const LineCollation::Table> MakeTable(UCollator* collator) {
 
 // The table for a collator of this locale and these settings, made once in
 // the process, on a thread of its own: reading the collator's contractions
-// takes longer than a window takes to appear, and the table is needed only
-// once a list is loaded.
-std::shared_future<std::shared_ptr<const LineCollation::Table>> TableFor(std::string locale,
-                                                                         const UCollator* collator) {
-  for (const UColAttribute attribute : {UCOL_STRENGTH, UCOL_ALTERNATE_HANDLING,
-                                        UCOL_NUMERIC_COLLATION, UCOL_FRENCH_COLLATION,
-                                        UCOL_CASE_LEVEL})
+// takes about as long as a window takes to appear. Without `make`, only a
+// table begun already.
+using TableFuture = std::shared_future<std::shared_ptr<const LineCollation::Table>>;
+TableFuture TableFor(std::string locale, const UCollator* collator, bool make) {
+  for (const UColAttribute attribute :
+       {UCOL_STRENGTH, UCOL_ALTERNATE_HANDLING, UCOL_NUMERIC_COLLATION, UCOL_FRENCH_COLLATION,
+        UCOL_CASE_LEVEL})
     locale += ';' + std::to_string(Attribute(collator, attribute));
   static std::mutex guard;
-  static std::map<std::string, std::shared_future<std::shared_ptr<const LineCollation::Table>>>
-      made;
+  static std::map<std::string, TableFuture> made;
   const std::lock_guard lock(guard);
-  auto& table = made[locale];
-  if (!table.valid()) {
-    UErrorCode status = U_ZERO_ERROR;
-    UCollator* own = ucol_clone(collator, &status);
-    if (U_FAILURE(status)) return {};
-    try {
-      table = std::async(std::launch::async, [own] {
-                const std::shared_ptr<const LineCollation::Table> made = MakeTable(own);
-                ucol_close(own);
-                return made;
-              }).share();
-    } catch (const std::system_error&) {
-      // No thread to spare: made here, once.
-      std::promise<std::shared_ptr<const LineCollation::Table>> now;
-      now.set_value(MakeTable(own));
-      ucol_close(own);
-      table = now.get_future().share();
-    }
+  const auto found = made.find(locale);
+  if (found != made.end()) return found->second;
+  if (!make) return {};
+  UErrorCode status = U_ZERO_ERROR;
+  UCollator* own = ucol_clone(collator, &status);
+  if (U_FAILURE(status)) return {};
+  TableFuture& table = made[locale];
+  try {
+    table = std::async(std::launch::async, [own] {
+              const std::shared_ptr<const LineCollation::Table> result = MakeTable(own);
+              ucol_close(own);
+              return result;
+            }).share();
+  } catch (const std::system_error&) {
+    // No thread to spare: made here, once.
+    std::promise<std::shared_ptr<const LineCollation::Table>> now;
+    now.set_value(MakeTable(own));
+    ucol_close(own);
+    table = now.get_future().share();
   }
   return table;
 }
@@ -492,6 +494,7 @@ std::shared_future<std::shared_ptr<const LineCollation::Table>> TableFor(std::st
 // stored text's UTF-8 bytes give it.
 struct LineCollation::Impl {
   UCollator* collator = nullptr;
+  std::string name;
 
   ~Impl() {
     if (collator) ucol_close(collator);
@@ -517,11 +520,15 @@ LineCollation::LineCollation(const QCollator& collator) : impl_(std::make_unique
   ucol_setAttribute(opened, UCOL_ALTERNATE_HANDLING,
                     collator.ignorePunctuation() ? UCOL_SHIFTED : UCOL_NON_IGNORABLE, &status);
   impl_->collator = opened;
-  table_ = TableFor(name.toStdString(), opened);
+  impl_->name = name.toStdString();
 }
 
 LineCollation::LineCollation(const LineCollation& other)
-    : impl_(std::make_unique<Impl>()), table_(other.table_), resolved_(other.Resolved()), known_(true) {
+    : impl_(std::make_unique<Impl>()),
+      table_(other.table_),
+      resolved_(other.resolved_),
+      known_(other.known_) {
+  impl_->name = other.impl_->name;
   if (!other.impl_->collator) return;
   UErrorCode status = U_ZERO_ERROR;
   impl_->collator = ucol_clone(other.impl_->collator, &status);
@@ -530,8 +537,14 @@ LineCollation::LineCollation(const LineCollation& other)
 
 LineCollation::~LineCollation() = default;
 
+void LineCollation::PrepareTable(const QCollator& collator) {
+  const LineCollation collation(collator);
+  if (collation.impl_->collator) TableFor(collation.impl_->name, collation.impl_->collator, true);
+}
+
 const LineCollation::Table* LineCollation::Resolved() const {
   if (!known_) {
+    if (!table_.valid() && impl_->collator) table_ = TableFor(impl_->name, impl_->collator, true);
     resolved_ = table_.valid() ? table_.get().get() : nullptr;
     known_ = true;
   }
@@ -539,6 +552,15 @@ const LineCollation::Table* LineCollation::Resolved() const {
 }
 
 bool LineCollation::HasTable() const { return Resolved() != nullptr; }
+
+bool LineCollation::UseTable(std::size_t lines) const {
+  if (known_ || lines >= kTableLines) return HasTable();
+  if (!impl_->collator) return false;
+  if (!table_.valid()) table_ = TableFor(impl_->name, impl_->collator, false);
+  const bool made =
+      table_.valid() && table_.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+  return made && HasTable();
+}
 
 bool LineCollation::TableCovers(QStringView text) const {
   const Table* table = Resolved();
@@ -550,8 +572,9 @@ bool LineCollation::TableCovers(QStringView text) const {
   });
 }
 
-void LineCollation::AppendStoredColumnKey(std::string& out, std::string_view stored) const {
-  if (const Table* table = Resolved()) {
+void LineCollation::AppendStoredColumnKey(std::string& out, std::string_view stored,
+                                          KeyKind kind) const {
+  if (const Table* table = kind == KeyKind::Table ? Resolved() : nullptr) {
     const auto* bytes = reinterpret_cast<const unsigned char*>(stored.data());
     table->AppendKey(out, stored.size(), [bytes](std::size_t i) { return bytes[i]; });
     return;
@@ -686,7 +709,7 @@ std::vector<std::uint32_t> SortedOrder(std::span<const ListLine> lines, const QC
 }
 
 KeyKind KindFor(std::span<const ListLine> lines, const LineCollation& collation) {
-  const bool covered = !lines.empty() && collation.HasTable() &&
+  const bool covered = !lines.empty() && collation.UseTable(lines.size()) &&
                        std::all_of(lines.begin(), lines.end(), [&collation](const ListLine& line) {
                          return collation.TableCovers(line.text);
                        });

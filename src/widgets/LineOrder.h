@@ -40,15 +40,27 @@ class LineCollation {
   LineCollation& operator=(const LineCollation&) = delete;
   ~LineCollation();
 
-  // Whether there is a table: the collator compares the first two levels
-  // only (letter case ignored), and gives each shown character the same
-  // weights wherever it stands (no two of them make a contraction).
+  // Lines from which a list waits for the table to be made: fewer are
+  // keyed by the collator sooner than the table is made.
+  static constexpr std::size_t kTableLines = 16384;
+  // Begins making the table for lists sorted by this collator, on a thread
+  // of its own, for a list that will be long.
+  static void PrepareTable(const QCollator& collator);
+
+  // Whether there is a table (made now if need be): the collator compares
+  // the first two levels only (letter case ignored), and gives each shown
+  // character the same weights wherever it stands (no contraction but of
+  // two characters).
   bool HasTable() const;
+  // Whether a list of `lines` lines is keyed by the table: there is one,
+  // made already, or worth waiting for at that length.
+  bool UseTable(std::size_t lines) const;
   // Whether the table keys this text: there is one, and each of the text's
   // characters is one that stored text shows as.
   bool TableCovers(QStringView text) const;
-  // The kind of the keys AppendStoredColumnKey makes.
-  KeyKind StoredKind() const { return HasTable() ? KeyKind::Table : KeyKind::Collator; }
+  KeyKind KindFor(std::size_t lines) const {
+    return UseTable(lines) ? KeyKind::Table : KeyKind::Collator;
+  }
 
   // Appends the key of one column of text; a table key only for text the
   // table covers.
@@ -56,19 +68,20 @@ class LineCollation {
                        KeyKind kind = KeyKind::Collator) const;
   // Appends the key of a line: each tab-separated column's, in turn.
   void AppendLineKey(std::string& out, QStringView text, KeyKind kind = KeyKind::Collator) const;
-  // Appends the key, of StoredKind(), of a column of stored bytes as a list
-  // shows them (ListChars).
-  void AppendStoredColumnKey(std::string& out, std::string_view stored) const;
+  // Appends the key of a column of stored bytes as a list shows them
+  // (ListChars).
+  void AppendStoredColumnKey(std::string& out, std::string_view stored, KeyKind kind) const;
 
   struct Table;
 
  private:
-  // The table once made; the first to ask waits for it.
+  // The table once made; the first to ask waits for it. A collation used by
+  // several threads at once has been asked before.
   const Table* Resolved() const;
 
   struct Impl;
   std::unique_ptr<Impl> impl_;
-  std::shared_future<std::shared_ptr<const Table>> table_;
+  mutable std::shared_future<std::shared_ptr<const Table>> table_;
   mutable const Table* resolved_ = nullptr;
   mutable bool known_ = false;
 };

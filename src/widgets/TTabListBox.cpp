@@ -196,9 +196,9 @@ void TabListModel::KeyWithCollator() {
   std::string key;
   for (std::size_t i = 0; i < recordOf.size(); ++i) {
     key.clear();
-    const QString text = content_.texts ? recordOf[i] >= 0 ? content_.texts->Text(recordOf[i])
-                                                           : QString()
-                                        : content_.held[i].text;
+    const QString text = content_.texts
+                             ? recordOf[i] >= 0 ? content_.texts->Text(recordOf[i]) : QString()
+                             : content_.held[i].text;
     collation_->AppendLineKey(key, text);
     keys.Add(key);
   }
@@ -207,10 +207,10 @@ void TabListModel::KeyWithCollator() {
 
 std::uint32_t TabListModel::AddKey(const ListLine& line) {
   // One list's keys are of one kind: the table's while it covers every line.
-  const bool covered = collation_->TableCovers(line.text);
   if (content_.keys.Count() == 0) {
-    content_.keys.SetKind(covered ? KeyKind::Table : KeyKind::Collator);
-  } else if (content_.keys.Kind() == KeyKind::Table && !covered) {
+    const bool table = collation_->UseTable(1) && collation_->TableCovers(line.text);
+    content_.keys.SetKind(table ? KeyKind::Table : KeyKind::Collator);
+  } else if (content_.keys.Kind() == KeyKind::Table && !collation_->TableCovers(line.text)) {
     KeyWithCollator();
   }
   std::string key;

@@ -198,12 +198,67 @@ TEST_P(LineOrderTest, AListLoadedAtOnceOrLineByLineShowsTheSameOrder) {
 // a contraction ("l·"), expansions ("Æ", "ß", "½", "…"), spacing accents
 // ("´", "¨") that weigh as a blank and an accent, accented capitals.
 std::vector<std::string> StoredColumns(std::mt19937& random, std::size_t count) {
-  const std::string tricky[] = {
-      "L\xB7", "l\xB7" "a", "L\xB7L", "La", "L", "\xB7", "l\xB7", "L \xB7", "AE", "\xC6", "ae",
-      "\xE6", "ss", "\xDF", "1/2", "\xBD", "...", "\x85", "a\xB4", "a ", "a", "\xE1", "\xC1",
-      "e\xA8", "\xEB", "\xC9" "mile", "EMILE", "emile", "\xE9" "mile", "Ma\xF1" "a", "Mana", "Manza",
-      "co\x96" "op", "co-op", "coop", "x\ty", "x\ny", "x y", "\x81", "\x9D", "\xA0", "a\xAD" "b", "ab",
-      "\x80", "\x99", "\x9C", "oe", "\xD8", "\xF8", "o", "th", "\xDE", "\xFE", "d", "\xD0"};
+  const std::string tricky[] = {"L\xB7",
+                                "l\xB7"
+                                "a",
+                                "L\xB7L",
+                                "La",
+                                "L",
+                                "\xB7",
+                                "l\xB7",
+                                "L \xB7",
+                                "AE",
+                                "\xC6",
+                                "ae",
+                                "\xE6",
+                                "ss",
+                                "\xDF",
+                                "1/2",
+                                "\xBD",
+                                "...",
+                                "\x85",
+                                "a\xB4",
+                                "a ",
+                                "a",
+                                "\xE1",
+                                "\xC1",
+                                "e\xA8",
+                                "\xEB",
+                                "\xC9"
+                                "mile",
+                                "EMILE",
+                                "emile",
+                                "\xE9"
+                                "mile",
+                                "Ma\xF1"
+                                "a",
+                                "Mana",
+                                "Manza",
+                                "co\x96"
+                                "op",
+                                "co-op",
+                                "coop",
+                                "x\ty",
+                                "x\ny",
+                                "x y",
+                                "\x81",
+                                "\x9D",
+                                "\xA0",
+                                "a\xAD"
+                                "b",
+                                "ab",
+                                "\x80",
+                                "\x99",
+                                "\x9C",
+                                "oe",
+                                "\xD8",
+                                "\xF8",
+                                "o",
+                                "th",
+                                "\xDE",
+                                "\xFE",
+                                "d",
+                                "\xD0"};
   std::vector<std::string> columns(std::begin(tricky), std::end(tricky));
   const std::string common = "aeiouAEIOU LlnN\xB7\xE9\xE1\xE7\xC7\xF1\xD1\xB4\xA8-.";
   while (columns.size() < count) {
@@ -223,7 +278,7 @@ std::vector<std::string> StoredColumns(std::mt19937& random, std::size_t count) 
 struct StoredCase {
   const char* name;
   const char* locale;  // none for the C locale
-  bool table;  // whether the table is expected to key this locale's lists
+  bool table;          // whether the table is expected to key this locale's lists
   friend void PrintTo(const StoredCase& c, std::ostream* os) { *os << c.name; }
 };
 
@@ -251,22 +306,28 @@ TEST_P(StoredKeyTest, KeysOfStoredTextGiveTheCollatorsOrderAndTies) {
     lines.push_back({ListText(names[i]) + QLatin1Char('\t') + ListText(phones[i % 7 == 0 ? 0 : i]),
                      records[i], std::to_string(i)});
   const std::vector<std::uint32_t> expected = ReferenceOrder(lines, collator);
-  for (const int workers : {1, 3, 8}) {
-    SCOPED_TRACE(std::to_string(workers) + " threads");
-    LineKeys keys = KeyLines(lines.size(), collation, workers, collation.StoredKind(),
-                             [&](std::size_t i, const LineCollation& own, std::string& out) {
-                               own.AppendStoredColumnKey(out, names[i]);
-                               own.AppendStoredColumnKey(out, phones[i % 7 == 0 ? 0 : i]);
-                             });
-    EXPECT_EQ(keys.Kind(), collation.StoredKind());
-    std::vector<ListRow> rows;
-    for (std::size_t i = 0; i < lines.size(); ++i)
-      rows.push_back({lines[i].record, static_cast<std::uint32_t>(i)});
-    SortRows(rows, keys, workers);
-    std::vector<std::uint32_t> order;
-    for (const ListRow& row : rows) order.push_back(row.key);
-    EXPECT_TRUE(SameOrder(lines, expected, order));
-  }
+  // Keyed by the table where there is one, and by the collator: the same
+  // order either way.
+  std::vector<KeyKind> kinds{KeyKind::Collator};
+  if (collation.HasTable()) kinds.push_back(KeyKind::Table);
+  for (const KeyKind kind : kinds)
+    for (const int workers : {1, 3, 8}) {
+      SCOPED_TRACE(std::to_string(workers) + " threads, keyed by the " +
+                   (kind == KeyKind::Table ? "table" : "collator"));
+      LineKeys keys = KeyLines(lines.size(), collation, workers, kind,
+                               [&](std::size_t i, const LineCollation& own, std::string& out) {
+                                 own.AppendStoredColumnKey(out, names[i], kind);
+                                 own.AppendStoredColumnKey(out, phones[i % 7 == 0 ? 0 : i], kind);
+                               });
+      EXPECT_EQ(keys.Kind(), kind);
+      std::vector<ListRow> rows;
+      for (std::size_t i = 0; i < lines.size(); ++i)
+        rows.push_back({lines[i].record, static_cast<std::uint32_t>(i)});
+      SortRows(rows, keys, workers);
+      std::vector<std::uint32_t> order;
+      for (const ListRow& row : rows) order.push_back(row.key);
+      EXPECT_TRUE(SameOrder(lines, expected, order));
+    }
 }
 
 TEST_P(StoredKeyTest, AListKeyedByTheTableTakesInALineItDoesNotCover) {
@@ -274,8 +335,8 @@ TEST_P(StoredKeyTest, AListKeyedByTheTableTakesInALineItDoesNotCover) {
   const std::vector<std::string> names = StoredColumns(random, 300);
   std::vector<ListLine> lines;
   for (std::size_t i = 0; i < names.size(); ++i)
-    lines.push_back({ListText(names[i]) + QStringLiteral("\t1"), static_cast<int>(i),
-                     std::to_string(i)});
+    lines.push_back(
+        {ListText(names[i]) + QStringLiteral("\t1"), static_cast<int>(i), std::to_string(i)});
   TabListModel model;
   model.SetCollator(collator);
   model.Reset(lines);
@@ -296,7 +357,8 @@ INSTANTIATE_TEST_SUITE_P(
                       StoredCase{"German", "de_DE", true},
                       // Danish weighs "aa" as one letter, after "z": keyed by the collator.
                       StoredCase{"Danish", "da_DK", false},
-                      StoredCase{"CanadianFrench", "fr_CA", false}, // Without a locale the lists sort as in English.
+                      StoredCase{"CanadianFrench", "fr_CA",
+                                 false},  // Without a locale the lists sort as in English.
                       StoredCase{"C", nullptr, true}),
     [](const auto& info) { return std::string(info.param.name); });
 

@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "mainwindow/ContactListLoader.h"
 #include "mainwindow/DesktopRequest.h"
 #include "mainwindow/KadrelWindows.h"
 #include "mainwindow/main/CommandLine.h"
@@ -20,9 +21,11 @@
 #include "platform/SecretStore.h"
 #include "platform/ShellOpen.h"
 #include "platform/core/FileOps.h"
+#include "platform/core/LocaleInfo.h"
 #include "platform/core/ProgramPaths.h"
 #include "platform/core/SerialPort.h"
 #include "platform/core/SingleInstance.h"
+#include "store/TContactFile.h"
 #include "syncwindow/SyncPassword.h"
 #include "widgets/Accessibility.h"
 #include "widgets/Layout.h"
@@ -127,6 +130,8 @@ int main(int argc, char** argv) {
   if (const std::optional<int> end = EndUnlessProgramDirectory(programDir)) return *end;
   SingleInstance book(QLatin1String(kBookLockName), programDir);
   if (const std::optional<int> end = EndUnlessLocked(book)) return *end;
+  const LocaleInfo locale = LocaleInfo::FromSystem();
+  PrepareContactList(locale.MakeCollator(), programDir + QLatin1String(kDataFileName));
   // Set for the whole application, so that message boxes carry it too.
   QApplication::setWindowIcon(ProgramIcon());
   InstallAccessibility();
@@ -152,7 +157,7 @@ int main(int argc, char** argv) {
                     .files = SystemFileOps(),
                     .secrets = secrets,
                     .clock = clock,
-                    .locale = LocaleInfo::FromSystem(),
+                    .locale = locale,
                     .executablePath = QCoreApplication::applicationFilePath()};
   // Listening before the windows are built, since their start may wait on a
   // message box.

@@ -47,16 +47,33 @@ std::size_t PiecesFor(std::size_t size, std::size_t perPiece, std::size_t most) 
   return std::clamp<std::size_t>(size / perPiece, 1, std::max<std::size_t>(most, 1));
 }
 
+// The team's helpers wait for the next round spinning a little while before
+// they sleep, and the caller for the helpers: rounds of a long run follow one
+// another within less time than a sleeping thread takes to be woken.
+namespace {
+
+constexpr int kSpins = 4000;
+
+void Pause() {
+#if defined(__x86_64__) || defined(__i386__)
+  __builtin_ia32_pause();
+#else
+  std::this_thread::yield();
+#endif
+}
+
+}  // namespace
+
 struct ThreadTeam::Impl {
   std::mutex guard;
   std::condition_variable wake;
   std::condition_variable done;
-  std::uint64_t round = 0;
-  bool stopping = false;
+  std::atomic<std::uint64_t> round = 0;
+  std::atomic<bool> stopping = false;
   const std::function<void(std::size_t)>* work = nullptr;
   std::size_t count = 0;
   std::atomic<std::size_t> next = 0;
-  std::size_t running = 0;  // helpers not yet through this round
+  std::atomic<std::size_t> running = 0;  // helpers not yet through this round
   std::exception_ptr failure;
   std::vector<std::thread> helpers;
 
@@ -73,15 +90,23 @@ struct ThreadTeam::Impl {
   void Help() {
     std::uint64_t seen = 0;
     for (;;) {
-      {
-        std::unique_lock lock(guard);
-        wake.wait(lock, [&] { return stopping || round != seen; });
-        if (stopping) return;
-        seen = round;
+      std::uint64_t now = round.load();
+      for (int i = 0; i < kSpins && now == seen && !stopping; ++i) {
+        Pause();
+        now = round.load();
       }
+      if (now == seen) {
+        std::unique_lock lock(guard);
+        wake.wait(lock, [&] { return stopping || round.load() != seen; });
+        now = round.load();
+      }
+      if (stopping) return;
+      seen = now;
       TakePieces();
-      const std::lock_guard lock(guard);
-      if (--running == 0) done.notify_one();
+      if (running.fetch_sub(1) == 1) {
+        const std::lock_guard lock(guard);
+        done.notify_one();
+      }
     }
   }
 };
@@ -118,7 +143,8 @@ void ThreadTeam::Split(std::size_t count, const std::function<void(std::size_t)>
   }
   team.wake.notify_all();
   team.TakePieces();
+  for (int i = 0; i < kSpins && team.running.load() != 0; ++i) Pause();
   std::unique_lock lock(team.guard);
-  team.done.wait(lock, [&] { return team.running == 0; });
+  team.done.wait(lock, [&] { return team.running.load() == 0; });
   if (team.failure) std::rethrow_exception(team.failure);
 }
