@@ -21,7 +21,7 @@ namespace {
 // keyed across threads this many at a time: few enough to keep the memory of
 // a large book's pass small, enough to give each thread a share worth it.
 constexpr int kReadRecords = 2048;
-constexpr int kKeyRecords = 4 * kReadRecords;
+constexpr int kKeyRecords = 2 * kReadRecords;
 
 // The key of a contact's line: its name's and its phone's, as the line
 // shows them.
