@@ -53,7 +53,11 @@ std::size_t FromFirstRun(const LineKeys& keys, const ListRow* a, std::size_t aSi
 class RowSort {
  public:
   RowSort(std::vector<ListRow>& rows, const LineKeys& keys, int workers)
-      : rows_(rows), keys_(keys), workers_(workers), other_(rows.size()) {
+      : rows_(rows),
+        keys_(keys),
+        workers_(workers),
+        team_(static_cast<std::size_t>(workers)),
+        other_(rows.size()) {
     while ((1 << rounds_) < workers) ++rounds_;
   }
 
@@ -75,10 +79,12 @@ class RowSort {
   }
 
  private:
+  // Each step on the threads kept for the sort: its rounds follow one
+  // another too fast to start threads for each.
   template <typename Step>
   void ForEachWorker(const Step& step) {
-    SplitAcrossThreads(static_cast<std::size_t>(workers_),
-                       [&step](std::size_t worker) { step(static_cast<int>(worker)); });
+    team_.Split(static_cast<std::size_t>(workers_),
+                [&step](std::size_t worker) { step(static_cast<int>(worker)); });
   }
 
   std::size_t SliceStart(int slice) const {
@@ -117,6 +123,7 @@ class RowSort {
   std::vector<ListRow>& rows_;
   const LineKeys& keys_;
   int workers_;
+  ThreadTeam team_;
   int rounds_ = 0;
   std::vector<ListRow> other_;
 };
