@@ -183,4 +183,48 @@ void RunSyncBenchmarks(const BenchContext& context) {
       },
       [&] { sync("in the book 0 added, 1 changed, 0 deleted; on the server 0 added, 0 changed"); });
   Print("sync_incremental", n, incremental, baseline);
+
+  // The plainest client of the same incremental job: the changes since a
+  // token by one sync-collection, then the changed card by a multiget. What
+  // the server spends on that is the floor of any incremental sync with it.
+  const auto syncCollection = [&](const QByteArray& token) {
+    const QByteArray body =
+        "<?xml version=\"1.0\" encoding=\"utf-8\"?>"
+        "<d:sync-collection xmlns:d=\"DAV:\"><d:sync-token>" +
+        token +
+        "</d:sync-token><d:sync-level>1</d:sync-level><d:prop><d:getetag/></d:prop>"
+        "</d:sync-collection>";
+    const DavReply reply = client.Send("REPORT", QUrl(bookUrl), body, {{"Depth", "0"}});
+    Check(reply.status == 207, "sync-collection " + reply.statusLine.toStdString());
+    return reply.body;
+  };
+  const auto tokenOf = [](const QByteArray& body) {
+    const QRegularExpression token(QStringLiteral("<[^>]*sync-token>([^<]+)<"));
+    return token.match(QString::fromUtf8(body)).captured(1).toUtf8();
+  };
+  QByteArray token;
+  const Cost plainIncremental = Measure(
+      context.repeats, pid,
+      [&] {
+        token = tokenOf(syncCollection(""));
+        const QString file = QStringLiteral("card-%1.vcf").arg(n / 2);
+        const DavReply reply = client.Send("PUT", QUrl(bookUrl).resolved(QUrl(file)),
+                                           CardOf(n / 2, "556 " + QByteArray::number(++round)),
+                                           {{"Content-Type", "text/vcard"}});
+        Check(reply.status < 300, "put " + reply.statusLine.toStdString());
+      },
+      [&] {
+        const QByteArray changes = syncCollection(token);
+        Check(changes.contains(QStringLiteral("card-%1.vcf").arg(n / 2).toUtf8()), "changes");
+        const QByteArray one =
+            "<?xml version=\"1.0\" encoding=\"utf-8\"?>"
+            "<c:addressbook-multiget xmlns:d=\"DAV:\" xmlns:c=\"urn:ietf:params:xml:ns:carddav\">"
+            "<d:prop><d:getetag/><c:address-data/></d:prop><d:href>" +
+            (path + QStringLiteral("card-%1.vcf").arg(n / 2)).toUtf8() +
+            "</d:href></c:addressbook-multiget>";
+        const DavReply reply = client.Send("REPORT", QUrl(bookUrl), one, {{"Depth", "1"}});
+        Check(reply.status == 207 && reply.body.count("BEGIN:VCARD") == 1, "multiget one");
+      });
+  Print("sync_incremental_plain", n, incremental, plainIncremental);
+  Print("sync_incremental_plain_to_fetch", n, plainIncremental, baseline);
 }
