@@ -727,7 +727,7 @@ int SortWorkersFor(std::size_t lines) {
   // A short list sorts in a millisecond or two on one thread; a long one
   // gets a thread for every this many lines.
   constexpr std::size_t kLinesPerWorker = 4096;
-  constexpr std::size_t kMostWorkers = 8;
+  constexpr std::size_t kMostWorkers = 16;
   return static_cast<int>(
       PiecesFor(lines, kLinesPerWorker, std::min(AvailableThreads(), kMostWorkers)));
 }

@@ -43,6 +43,13 @@ class TabListModel : public QAbstractListModel {
   const LineCollation& Collation() const { return *collation_; }
 
   int rowCount(const QModelIndex& parent = QModelIndex()) const override;
+  // Without the checks through rowCount and columnCount: the list's view
+  // asks for the index of every row each time it lays the rows out.
+  QModelIndex index(int row, int column = 0,
+                    const QModelIndex& parent = QModelIndex()) const override {
+    return row >= 0 && row < Count() && column == 0 && !parent.isValid() ? createIndex(row, 0)
+                                                                          : QModelIndex();
+  }
   QVariant data(const QModelIndex& index, int role) const override;
 
   // The line of a row as shown; `stored` only for lines held whole.
