@@ -103,8 +103,19 @@ void MeasureStartUp(const BenchContext& context, const QString& data) {
   const QString emptyDir = context.workDir + QStringLiteral("empty/");
   QDir().mkpath(emptyDir);
   QFile(emptyDir + QLatin1String(kDataFileName)).open(QIODevice::WriteOnly);
-  const Timing empty = StartUpInChild(emptyDir, context.repeats);
-  const Timing full = StartUpInChild(context.workDir, context.repeats);
+  // A start is short and the machine's other work shows in it: more runs
+  // than the other lines take, the empty and the full book in turn.
+  const int repeats = 3 * context.repeats;
+  Timing empty{1e30, 0, 0};
+  Timing full{1e30, 0, 0};
+  for (int i = 0; i < repeats; ++i) {
+    const Timing emptyOnce = StartUpInChild(emptyDir, 1);
+    const Timing fullOnce = StartUpInChild(context.workDir, 1);
+    if (emptyOnce.wall < empty.wall) empty = emptyOnce;
+    if (fullOnce.wall < full.wall) full = fullOnce;
+    empty.peakMiB = std::max(empty.peakMiB, emptyOnce.peakMiB);
+    full.peakMiB = std::max(full.peakMiB, fullOnce.peakMiB);
+  }
   PlainBook plain;
   const std::string path = QFile::encodeName(data).toStdString();
   const Timing read = Measure(

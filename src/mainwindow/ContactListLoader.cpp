@@ -45,6 +45,9 @@ class ContactPass {
   void KeyWith(const LineCollation& collation) { collation_ = &collation; }
   bool Keyed() const { return collation_ != nullptr; }
   LineKeys TakeKeys() { return std::move(keys_); }
+  // The threads the pass ran on, for the sort that follows; none for a
+  // book too short to need them.
+  ThreadTeam* Team() { return team_.get(); }
   std::vector<std::uint64_t> TakeSources() { return std::move(sources_); }
   const std::vector<std::uint64_t>& Sources() const { return sources_; }
 
@@ -79,7 +82,8 @@ class ContactPass {
   // records it read are taken.
   void ReadBlocks(int count) {
     if (count == 0) return;
-    ThreadTeam team(static_cast<std::size_t>(workers_) + 1);
+    if (!team_) team_ = std::make_unique<ThreadTeam>(static_cast<std::size_t>(workers_) + 1);
+    ThreadTeam& team = *team_;
     const auto slices = static_cast<std::size_t>(workers_);
     // Each slice's keys of a block, for two blocks in turn.
     std::array<std::vector<LineKeys>, 2> parts;
@@ -202,6 +206,7 @@ class ContactPass {
   const RecordHook& onRecord_;
   const LineCollation* collation_ = nullptr;
   LineKeys keys_;
+  std::unique_ptr<ThreadTeam> team_;
   std::vector<std::uint64_t> sources_;
   int workers_ = 1;
   int done_ = 0;
@@ -252,7 +257,7 @@ void LoadContactList(TContactFile& file, TContactRecord& current, TabListModel& 
   if (stand) {
     if (earlier) model.Restore(std::move(*earlier));
   } else if (pass.Keyed()) {
-    model.ResetRead(pass.TakeKeys(), pass.TakeSources(), texts);
+    model.ResetRead(pass.TakeKeys(), pass.TakeSources(), texts, pass.Team());
   } else {
     // The file is not what the lines were made from: they are built anew
     // from a second read, the hook having seen every record already.
@@ -260,7 +265,7 @@ void LoadContactList(TContactFile& file, TContactRecord& current, TabListModel& 
     ContactPass keyed(file, current, none);
     keyed.KeyWith(model.Collation());
     RunKeepingFailure(keyed, failure);
-    model.ResetRead(keyed.TakeKeys(), keyed.TakeSources(), texts);
+    model.ResetRead(keyed.TakeKeys(), keyed.TakeSources(), texts, keyed.Team());
   }
   if (failure) std::rethrow_exception(failure);
 }

@@ -52,11 +52,12 @@ std::size_t FromFirstRun(const LineKeys& keys, const ListRow* a, std::size_t aSi
 // others while it runs, so it gives the same order on any number of threads.
 class RowSort {
  public:
-  RowSort(std::vector<ListRow>& rows, const LineKeys& keys, int workers)
+  RowSort(std::vector<ListRow>& rows, const LineKeys& keys, int workers, ThreadTeam* team)
       : rows_(rows),
         keys_(keys),
         workers_(workers),
-        team_(static_cast<std::size_t>(workers)),
+        own_(team ? nullptr : std::make_unique<ThreadTeam>(static_cast<std::size_t>(workers))),
+        team_(team ? *team : *own_),
         other_(rows.size()) {
     while ((1 << rounds_) < workers) ++rounds_;
   }
@@ -123,7 +124,8 @@ class RowSort {
   std::vector<ListRow>& rows_;
   const LineKeys& keys_;
   int workers_;
-  ThreadTeam team_;
+  std::unique_ptr<ThreadTeam> own_;
+  ThreadTeam& team_;
   int rounds_ = 0;
   std::vector<ListRow> other_;
 };
@@ -693,8 +695,8 @@ LineKeys KeyLines(std::size_t count, const LineCollation& collation, int workers
   return all;
 }
 
-void SortRows(std::vector<ListRow>& rows, const LineKeys& keys, int workers) {
-  RowSort(rows, keys, std::max(workers, 1)).Run();
+void SortRows(std::vector<ListRow>& rows, const LineKeys& keys, int workers, ThreadTeam* team) {
+  RowSort(rows, keys, std::max(workers, 1), team).Run();
 }
 
 std::vector<std::uint32_t> SortedOrder(std::span<const ListLine> lines, const QCollator& collator,

@@ -14,6 +14,8 @@
 
 #include "store/ContactLine.h"
 
+class ThreadTeam;
+
 // The order of the sorted lists: the tab-separated columns compared one after
 // the other in the collator's order (so a name sorts before the phone that
 // follows it), a line that runs out of columns before the other first, then
@@ -155,7 +157,9 @@ KeyKind KindFor(std::span<const ListLine> lines, const LineCollation& collation)
 
 // Puts rows in their sorted order across `workers` threads; any number of
 // them gives the same order.
-void SortRows(std::vector<ListRow>& rows, const LineKeys& keys, int workers);
+// On `team`, when given, else on threads of its own.
+void SortRows(std::vector<ListRow>& rows, const LineKeys& keys, int workers,
+              ThreadTeam* team = nullptr);
 
 // The positions of lines in their sorted order; lines that compare equal keep
 // the order they were given in.

@@ -63,12 +63,12 @@ void TabListModel::Reset(std::vector<ListLine> lines) {
 }
 
 void TabListModel::ResetRead(LineKeys keys, std::vector<std::uint64_t> sources,
-                             std::shared_ptr<const LineTexts> texts) {
+                             std::shared_ptr<const LineTexts> texts, ThreadTeam* team) {
   Snapshot content;
   content.rows.resize(keys.Count());
   for (std::size_t i = 0; i < keys.Count(); ++i)
     content.rows[i] = {static_cast<int>(i), static_cast<std::uint32_t>(i)};
-  SortRows(content.rows, keys, SortWorkersFor(keys.Count()));
+  SortRows(content.rows, keys, SortWorkersFor(keys.Count()), team);
   content.keys = std::move(keys);
   content.sources = std::move(sources);
   content.texts = std::move(texts);

@@ -48,7 +48,7 @@ class TabListModel : public QAbstractListModel {
   QModelIndex index(int row, int column = 0,
                     const QModelIndex& parent = QModelIndex()) const override {
     return row >= 0 && row < Count() && column == 0 && !parent.isValid() ? createIndex(row, 0)
-                                                                          : QModelIndex();
+                                                                         : QModelIndex();
   }
   QVariant data(const QModelIndex& index, int role) const override;
 
@@ -64,8 +64,9 @@ class TabListModel : public QAbstractListModel {
   // Replaces every line by one for each record 0 .. keys.Count() - 1, key i
   // record i's line's, made from stored bytes with fingerprint sources[i],
   // sorted once; their texts come from `texts`.
+  // The sort runs on `team` when one is given.
   void ResetRead(LineKeys keys, std::vector<std::uint64_t> sources,
-                 std::shared_ptr<const LineTexts> texts);
+                 std::shared_ptr<const LineTexts> texts, ThreadTeam* team = nullptr);
   // Adds one line in its sorted place; returns its row. A list that reads
   // its texts keeps only the line's key, record and the fingerprint of its
   // stored bytes.
