@@ -77,7 +77,10 @@ TextLines ReadListingLines(TContactFile& file, TContactRecord& current) {
     const std::size_t slices =
         PiecesFor(records, kSliceRecords, std::min<std::size_t>(AvailableThreads(), 8));
     ThreadTeam team(slices + 1);
-    std::vector<TextLines> parts(slices, TextLines(ListChars()));
+    // Lines of their own for each share, not copies sharing one buffer.
+    std::vector<TextLines> parts;
+    parts.reserve(slices);
+    for (std::size_t slice = 0; slice < slices; ++slice) parts.emplace_back(ListChars());
     std::vector<TextLines::Room> rooms(slices);
     std::array<std::vector<std::uint8_t>, 2> blocks;
     std::exception_ptr failure;
@@ -112,9 +115,22 @@ TextLines ReadListingLines(TContactFile& file, TContactRecord& current) {
           AppendListingBlock(part, record);
         }
       });
-      for (std::size_t slice = 0; slice < slices; ++slice)
-        rooms[slice] =
-            lines.Extend(TextLines::BytesOf(parts[slice]), TextLines::LinesOf(parts[slice]));
+      // One room for the block, which may move the lines already there, then
+      // each share's place in it.
+      std::size_t blockBytes = 0;
+      std::size_t blockLines = 0;
+      for (const TextLines& part : parts) {
+        blockBytes += TextLines::BytesOf(part);
+        blockLines += TextLines::LinesOf(part);
+      }
+      const TextLines::Room room = lines.Extend(blockBytes, blockLines);
+      std::size_t bytes = 0;
+      std::size_t lineCount = 0;
+      for (std::size_t slice = 0; slice < slices; ++slice) {
+        rooms[slice] = {room.bytes + bytes, room.ends + lineCount, room.start + bytes};
+        bytes += TextLines::BytesOf(parts[slice]);
+        lineCount += TextLines::LinesOf(parts[slice]);
+      }
       team.Split(slices,
                  [&](std::size_t slice) { TextLines::CopyLines(parts[slice], rooms[slice]); });
       if (next >= count) DecodeRecord(block.data() + (inBlock - 1) * kRecordSize, current);

@@ -52,6 +52,7 @@ class TextLines {
 
   // Room at the end for `bytes` more bytes in `lines` more lines, which
   // CopyLines fills (on any thread) before anything else changes the lines.
+  // The lines may move: a room taken before is no longer theirs.
   struct Room {
     char* bytes;
     std::size_t* ends;

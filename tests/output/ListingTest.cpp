@@ -128,6 +128,34 @@ TEST_F(ListingFile, TwoContactsGiveTwentyThreeLinesInFileOrder) {
   EXPECT_EQ(current_, Record(Ann())) << "the pass leaves the last record read";
 }
 
+TEST_F(ListingFile, ABookOfFullFieldsAcrossSeveralReadsGivesEveryBlockInFileOrder) {
+  // Every field at its capacity and notes broken into lines: more than the
+  // room the listing sets aside at first, so that it grows while the later
+  // reads are laid out. Each contact differs, so that a block out of place
+  // or laid over another shows.
+  std::vector<TContactRecord> book;
+  TextLines expected(ListChars());
+  for (int i = 0; i < 9000; ++i) {
+    const std::string n = std::to_string(i);
+    const RawContact contact{.name = n + std::string(50, 'N'),
+                             .phone = n + std::string(15, '1'),
+                             .birthday = "01/02/1990",
+                             .address = n + std::string(50, 'A'),
+                             .city = n + std::string(25, 'C'),
+                             .fax = n + std::string(15, '2'),
+                             .mobile = n + std::string(15, '3'),
+                             .email = n + std::string(35, 'E'),
+                             .notes = n + "\r\n" + std::string(i % 3 == 0 ? 60 : 5, 'x') + "\nend"};
+    book.push_back(Record(contact));
+    AppendListingBlock(expected, book.back());
+  }
+  expected.AppendLine(kRule.toStdString());
+  folder_.WriteRecords(book);
+  TContactFile file(folder_.Dir());
+  EXPECT_EQ(ReadListingLines(file, current_), expected);
+  EXPECT_EQ(current_, book.back());
+}
+
 TEST_F(ListingFile, TheWholeListingGoesOutAsOneJobInCourierNew) {
   folder_.WriteRecords({Record(Ann()), Record(Bob())});
   TContactFile file(folder_.Dir());
