@@ -85,6 +85,8 @@ class ContactPass {
     if (!team_) team_ = std::make_unique<ThreadTeam>(static_cast<std::size_t>(workers_) + 1);
     ThreadTeam& team = *team_;
     const auto slices = static_cast<std::size_t>(workers_);
+    // Read once: the keys being added to on another thread meanwhile.
+    const KeyKind kind = keys_.Kind();
     // Each slice's keys of a block, for two blocks in turn.
     std::array<std::vector<LineKeys>, 2> parts;
     // A copy of the collation for each slice when it calls the collator;
@@ -93,9 +95,9 @@ class ContactPass {
     if (collation_) {
       for (std::vector<LineKeys>& each : parts) {
         each.resize(slices);
-        for (LineKeys& part : each) part.SetKind(keys_.Kind());
+        for (LineKeys& part : each) part.SetKind(kind);
       }
-      if (keys_.Kind() == KeyKind::Collator)
+      if (kind == KeyKind::Collator)
         for (std::size_t i = 1; i < slices; ++i)
           copies[i] = std::make_unique<LineCollation>(*collation_);
     }
@@ -151,7 +153,7 @@ class ContactPass {
           if (!keyed) continue;
           thread_local std::string key;
           key.clear();
-          AppendContactKey(key, *own, keys_.Kind(), stored);
+          AppendContactKey(key, *own, kind, stored);
           (*keyed)[slice].Add(key);
         }
       });
