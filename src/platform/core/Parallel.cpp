@@ -77,9 +77,11 @@ struct ThreadTeam::Impl {
   std::exception_ptr failure;
   std::vector<std::thread> helpers;
 
-  void TakePieces() {
+  // The round's work and count are read under the lock, as they were
+  // written.
+  void TakePieces(const std::function<void(std::size_t)>& work, std::size_t count) {
     try {
-      for (std::size_t k = next++; k < count; k = next++) (*work)(k);
+      for (std::size_t k = next++; k < count; k = next++) work(k);
     } catch (...) {
       next = count;
       const std::lock_guard lock(guard);
@@ -95,14 +97,17 @@ struct ThreadTeam::Impl {
         Pause();
         now = round.load();
       }
-      if (now == seen) {
+      const std::function<void(std::size_t)>* roundWork = nullptr;
+      std::size_t roundCount = 0;
+      {
         std::unique_lock lock(guard);
-        wake.wait(lock, [&] { return stopping || round.load() != seen; });
-        now = round.load();
+        if (now == seen) wake.wait(lock, [&] { return stopping || round.load() != seen; });
+        if (stopping) return;
+        seen = round.load();
+        roundWork = work;
+        roundCount = count;
       }
-      if (stopping) return;
-      seen = now;
-      TakePieces();
+      TakePieces(*roundWork, roundCount);
       if (running.fetch_sub(1) == 1) {
         const std::lock_guard lock(guard);
         done.notify_one();
@@ -142,7 +147,7 @@ void ThreadTeam::Split(std::size_t count, const std::function<void(std::size_t)>
     ++team.round;
   }
   team.wake.notify_all();
-  team.TakePieces();
+  team.TakePieces(work, count);
   for (int i = 0; i < kSpins && team.running.load() != 0; ++i) Pause();
   std::unique_lock lock(team.guard);
   team.done.wait(lock, [&] { return team.running.load() == 0; });
