@@ -70,15 +70,14 @@ struct ThreadTeam::Impl {
   std::condition_variable done;
   std::atomic<std::uint64_t> round = 0;
   std::atomic<bool> stopping = false;
-  const std::function<void(std::size_t)>* work = nullptr;
-  std::size_t count = 0;
+  // Set before the round is counted up, read once it is seen counted up.
+  std::atomic<const std::function<void(std::size_t)>*> work = nullptr;
+  std::atomic<std::size_t> count = 0;
   std::atomic<std::size_t> next = 0;
   std::atomic<std::size_t> running = 0;  // helpers not yet through this round
   std::exception_ptr failure;
   std::vector<std::thread> helpers;
 
-  // The round's work and count are read under the lock, as they were
-  // written.
   void TakePieces(const std::function<void(std::size_t)>& work, std::size_t count) {
     try {
       for (std::size_t k = next++; k < count; k = next++) work(k);
@@ -97,17 +96,14 @@ struct ThreadTeam::Impl {
         Pause();
         now = round.load();
       }
-      const std::function<void(std::size_t)>* roundWork = nullptr;
-      std::size_t roundCount = 0;
-      {
+      if (now == seen) {
         std::unique_lock lock(guard);
-        if (now == seen) wake.wait(lock, [&] { return stopping || round.load() != seen; });
-        if (stopping) return;
-        seen = round.load();
-        roundWork = work;
-        roundCount = count;
+        wake.wait(lock, [&] { return stopping || round.load() != seen; });
+        now = round.load();
       }
-      TakePieces(*roundWork, roundCount);
+      if (stopping) return;
+      seen = now;
+      TakePieces(*work.load(), count.load());
       if (running.fetch_sub(1) == 1) {
         const std::lock_guard lock(guard);
         done.notify_one();
