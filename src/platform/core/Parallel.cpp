@@ -17,19 +17,29 @@ std::size_t AvailableThreads() {
   return threads;
 }
 
+namespace {
+
+// Takes the next piece until none is left. A piece that fails leaves the
+// pieces not yet begun undone, and the first failure is kept for the caller.
+void TakePieces(std::atomic<std::size_t>& next, std::size_t count,
+                const std::function<void(std::size_t)>& work, std::mutex& failing,
+                std::exception_ptr& failure) {
+  try {
+    for (std::size_t k = next++; k < count; k = next++) work(k);
+  } catch (...) {
+    next = count;
+    const std::lock_guard lock(failing);
+    if (!failure) failure = std::current_exception();
+  }
+}
+
+}  // namespace
+
 void SplitAcrossThreads(std::size_t count, const std::function<void(std::size_t)>& work) {
   std::atomic<std::size_t> next = 0;
   std::mutex failing;
   std::exception_ptr failure;
-  const auto takePieces = [&] {
-    try {
-      for (std::size_t k = next++; k < count; k = next++) work(k);
-    } catch (...) {
-      next = count;
-      const std::lock_guard lock(failing);
-      if (!failure) failure = std::current_exception();
-    }
-  };
+  const auto takePieces = [&] { TakePieces(next, count, work, failing, failure); };
   const std::size_t threads = std::min(count, AvailableThreads());
   std::vector<std::thread> helpers;
   helpers.reserve(threads);
@@ -79,13 +89,7 @@ struct ThreadTeam::Impl {
   std::vector<std::thread> helpers;
 
   void TakePieces(const std::function<void(std::size_t)>& work, std::size_t count) {
-    try {
-      for (std::size_t k = next++; k < count; k = next++) work(k);
-    } catch (...) {
-      next = count;
-      const std::lock_guard lock(guard);
-      if (!failure) failure = std::current_exception();
-    }
+    ::TakePieces(next, count, work, guard, failure);
   }
 
   void Help() {
