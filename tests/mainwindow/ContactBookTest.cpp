@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractItemModelTester>
+#include <algorithm>
 #include <cerrno>
 #include <functional>
 #include <string>
@@ -12,6 +13,7 @@
 
 #include "mainwindow/ContactBook.h"
 #include "platform/core/LocaleInfo.h"
+#include "store/ContactLine.h"
 #include "store/TContactFile.h"
 #include "support/ContactFiles.h"
 #include "support/FailingFileOps.h"
@@ -447,6 +449,54 @@ std::vector<std::pair<QString, int>> FreshRows(const ProgramFolder& folder) {
   for (int row = 0; row < fresh.Count(); ++row)
     rows.emplace_back(fresh.Line(row).text, fresh.Line(row).record);
   return rows;
+}
+
+// A book read in many blocks across many threads, keyed by the table of the
+// collator's weights, lists its contacts in the collator's own order: names
+// of a few families that share long beginnings, in capitals or not, with
+// accents and without, many of them equal, some with the same phone too.
+TEST(LargeBookTest, ItsListIsInTheCollatorsOrderWhateverBlockOrThreadKeyedEachLine) {
+  const char* const families[] = {
+      "Albuquerque Gon\xE7"
+      "alves",
+      "Albuquerque Gomes",
+      "ALBUQUERQUE G\xD3IS",
+      "Concei\xE7\xE3o Esteves",
+      "Conceicao Esteves",
+      "MARIA F\xC9LIX",
+      "Maria Felix"};
+  const char* const given[] = {", Ana",    ", Ana Lu\xEDsa", ", Jos\xE9", ", JOSE",
+                               ", Zo\xEB", " l\xB7l",        ""};
+  std::vector<TContactRecord> records;
+  std::uint32_t state = 20261226;
+  const auto next = [&state] { return state = state * 1664525u + 1013904223u; };
+  for (int i = 0; i < 30000; ++i) {
+    TContactRecord record;
+    record.Name.assign(std::string(families[next() % 7]) + given[next() % 7]);
+    record.Phone.assign(next() % 5 == 0 ? std::string("21 555 0000")
+                                        : "21 " + std::to_string(next() % 100000));
+    records.push_back(record);
+  }
+  ProgramFolder folder;
+  folder.WriteRecords(records);
+  const std::vector<std::pair<QString, int>> rows = FreshRows(folder);
+  ASSERT_EQ(rows.size(), records.size());
+
+  const QCollator collator = ListCollator();
+  std::vector<int> expected(records.size());
+  for (std::size_t i = 0; i < records.size(); ++i) expected[i] = static_cast<int>(i);
+  std::vector<std::pair<QString, QString>> texts;
+  for (const TContactRecord& record : records)
+    texts.emplace_back(ListText(record.Name.value()), ListText(record.Phone.value()));
+  std::stable_sort(expected.begin(), expected.end(), [&](int a, int b) {
+    if (const int c = collator.compare(texts[a].first, texts[b].first)) return c < 0;
+    if (const int c = collator.compare(texts[a].second, texts[b].second)) return c < 0;
+    return a < b;
+  });
+  for (std::size_t row = 0; row < rows.size(); ++row)
+    ASSERT_EQ(rows[row].second, expected[row])
+        << "row " << row << " holds " << rows[row].first.toStdString() << " instead of "
+        << texts[expected[row]].first.toStdString();
 }
 
 struct SortCase {
