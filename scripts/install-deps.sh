@@ -27,6 +27,7 @@ packages=(
   desktop-file-utils       # desktop-file-validate, and the menu's cache of entries
   appstream man-db  # appstreamcli, lexgrog and man: the package's metainfo and manual page checked
   radicale  # a real CardDAV server on a loopback port, for the synchronisation's tests and bench
+  apache2-utils  # htpasswd, which adds the test server's user with a hashed password
   openssl   # a test certificate authority and the server's certificate for the HTTPS cases
   qtkeychain-qt6-dev libsecret-1-0  # the sync's password in the desktop's Secret Service
                                     # (QtKeychain loads libsecret when it runs)

@@ -9,6 +9,7 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QSet>
 #include <QStandardPaths>
 #include <QThread>
@@ -79,13 +80,23 @@ std::optional<QString> RadicaleServer::Start(const QString& certificate, const Q
   // running beside this one before the server binds it, and that test's
   // server would then answer for this one. A restart keeps its port.
   const bool anyPort = port_ == 0;
+  // The user as a server's keeper adds one: by htpasswd, the password
+  // hashed (Apache's MD5, which Radicale checks with passlib).
   const QString users = folder_.filePath(QStringLiteral("users"));
-  if (!WriteTextFile(users, User() + QLatin1Char(':') + Password() + QLatin1Char('\n')))
-    return QStringLiteral("cannot write the htpasswd file");
+  const QString htpasswd = QStandardPaths::findExecutable(QStringLiteral("htpasswd"));
+  if (htpasswd.isEmpty())
+    return QStringLiteral("htpasswd is not installed (scripts/install-deps.sh installs it)");
+  QProcess adding;
+  adding.start(htpasswd, {QStringLiteral("-c"), QStringLiteral("-b"), QStringLiteral("-m"), users,
+                          User(), Password()});
+  if (!adding.waitForFinished(10000) || adding.exitStatus() != QProcess::NormalExit ||
+      adding.exitCode() != 0)
+    return QStringLiteral("htpasswd could not write the user file: ") +
+           QString::fromLocal8Bit(adding.readAllStandardError()).trimmed();
   QString config = QStringLiteral(
                        "[server]\nhosts = 127.0.0.1:%1\n"
                        "[auth]\ntype = htpasswd\nhtpasswd_filename = %2\n"
-                       "htpasswd_encryption = plain\ndelay = 0\n"
+                       "htpasswd_encryption = md5\ndelay = 0\n"
                        "[rights]\ntype = owner_only\n"
                        "[storage]\nfilesystem_folder = %3\n"
                        "[web]\ntype = none\n"

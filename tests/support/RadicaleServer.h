@@ -7,8 +7,9 @@
 
 // A CardDAV server of the test's own: Debian's Radicale on a free loopback
 // port, with its configuration, storage folder and htpasswd file (one user,
-// plain password) in a temporary folder, never the machine's. Over HTTPS when
-// given a certificate and its key. Stopped by its own process id.
+// the password hashed by htpasswd) in a temporary folder, never the
+// machine's. Over HTTPS when given a certificate and its key. Stopped by its
+// own process id.
 class RadicaleServer {
  public:
   RadicaleServer();
