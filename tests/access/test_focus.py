@@ -2,11 +2,10 @@
 window answer at once, the window takes the focus and gives it back, and
 every command leaves the focus on a control that makes sense."""
 
-import os
 import unittest
 
 import screenreader as sr
-from test_screen_reader import SPOKEN, ScreenReaderCase
+from test_screen_reader import ScreenReaderCase
 
 
 def before(log):
@@ -55,11 +54,7 @@ class PressesAnswerAtOnce(ScreenReaderCase):
 
 class FocusAfterCommands(ScreenReaderCase):
     def test_every_command_leaves_the_focus_where_the_user_goes_on(self):
-        for language, spoken in SPOKEN.items():
-            if language not in os.environ.get("READER_LANGUAGES", language):
-                continue
-            with self.subTest(language=language):
-                self.check_language(language, spoken)
+        self.in_every_language(self.check_language)
 
     def check_language(self, language, spoken):
         program, log = self.open(language)

@@ -185,16 +185,21 @@ class ScreenReaderCase(unittest.TestCase):
     def assertNamed(self, window, what):
         self.assertEqual(unnamed(window), [], "unnamed controls in " + what)
 
+    def in_every_language(self, check):
+        """check(language, spoken) for each language READER_LANGUAGES keeps
+        (all when it is not set), each a subtest of its own."""
+        for language, spoken in SPOKEN.items():
+            if language not in os.environ.get("READER_LANGUAGES", language):
+                continue
+            with self.subTest(language=language):
+                check(language, spoken)
+
 
 class WindowsInEveryLanguage(ScreenReaderCase):
     """Each window's tree, as the reader walks it, in the four languages."""
 
     def test_every_window_names_its_controls_in_the_language_chosen(self):
-        for language, spoken in SPOKEN.items():
-            if language not in os.environ.get("READER_LANGUAGES", language):
-                continue
-            with self.subTest(language=language):
-                self.check_language(language, spoken)
+        self.in_every_language(self.check_language)
 
     def check_language(self, language, spoken):
         program, log = self.open(language)
