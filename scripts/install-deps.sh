@@ -3,6 +3,7 @@
 # this machine lacks. Uses sudo when not run as root.
 #   scripts/install-deps.sh          the build, the program and the tests
 #   scripts/install-deps.sh --fuzz   the same, and clang's libFuzzer for scripts/fuzz.sh
+#   scripts/install-deps.sh --only PACKAGE...   just these (scripts/package.sh)
 set -euo pipefail
 
 packages=(
@@ -41,6 +42,9 @@ packages=(
 )
 if [ "${1:-}" = "--fuzz" ]; then
   packages+=(clang libclang-rt-14-dev)  # the fuzz targets: libFuzzer, ASan, UBSan
+elif [ "${1:-}" = "--only" ]; then
+  shift
+  packages=("$@")
 fi
 
 missing=()

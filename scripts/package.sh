@@ -17,34 +17,16 @@ if [ -z "$version" ] || [ "$version" != "$changelog" ]; then
   exit 1
 fi
 
-as_root=()
-if [ "$(id -u)" -ne 0 ]; then
-  if ! command -v sudo >/dev/null 2>&1; then
-    echo "Not root and no sudo: install debhelper, dpkg-dev and lintian first" >&2
-    exit 1
-  fi
-  as_root=(sudo)
-fi
-export DEBIAN_FRONTEND=noninteractive
 # The tools that build a package and check it, then whatever debian/control
 # names as Build-Depends and this machine lacks.
-tools=(dpkg-dev debhelper fakeroot lintian appstream desktop-file-utils man-db)
-missing=()
-for p in "${tools[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
-done
-if [ ${#missing[@]} -gt 0 ]; then
-  echo "Installing: ${missing[*]}"
-  "${as_root[@]}" apt-get update -qq
-  "${as_root[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
-fi
+scripts/install-deps.sh --only dpkg-dev debhelper fakeroot lintian appstream \
+  desktop-file-utils man-db
 unmet=$(dpkg-checkbuilddeps 2>&1 | sed -n 's/.*Unmet build dependencies: //p' |
         sed 's/([^)]*)//g; s/|/ /g')
 if [ -n "$unmet" ]; then
   echo "Installing the build dependencies: $unmet"
-  [ ${#missing[@]} -gt 0 ] || "${as_root[@]}" apt-get update -qq
   # One word per package: the list is split on purpose.
-  "${as_root[@]}" apt-get install -y -qq --no-install-recommends $unmet
+  scripts/install-deps.sh --only $unmet
 fi
 
 # Built from a copy of the sources, so that the tree's own build folders stay
