@@ -17,11 +17,10 @@
 
 namespace {
 
-// Records are read as the file's own reads go, this many at a time, and
-// keyed across threads this many at a time: few enough to keep the memory of
-// a large book's pass small, enough to give each thread a share worth it.
-constexpr int kReadRecords = 2048;
-constexpr int kKeyRecords = 2 * kReadRecords;
+// Records are read as the file's own reads go (ReadStoredBlock), and keyed
+// across threads this many at a time: few enough to keep the memory of a
+// large book's pass small, enough to give each thread a share worth it.
+constexpr int kKeyRecords = 4096;
 
 // The key of a contact's line: its name's and its phone's, as the line
 // shows them.
@@ -107,14 +106,7 @@ class ContactPass {
     const auto read = [&](int first, std::vector<std::uint8_t>& block) {
       const int records = std::min(kKeyRecords, count - first);
       block.resize(static_cast<std::size_t>(records) * kRecordSize);
-      got = 0;
-      try {
-        for (; got < records; got += std::min(kReadRecords, records - got))
-          file_.ReadStored(first + got, std::min(kReadRecords, records - got),
-                           block.data() + static_cast<std::size_t>(got) * kRecordSize);
-      } catch (const AppError&) {
-        failure = std::current_exception();
-      }
+      got = file_.ReadStoredBlock(first, records, block.data(), failure);
     };
     const auto addKeys = [&](std::vector<LineKeys>& keyed) {
       for (LineKeys& part : keyed) {

@@ -17,10 +17,9 @@ namespace {
 constexpr std::string_view kRule =
     "-----------------------------------------------------------------";
 
-// Records read at a time, as the file's own reads go, in blocks of several
-// reads; one thread lays out this many at least.
-constexpr int kReadRecords = 2048;
-constexpr int kBlockRecords = 4 * kReadRecords;
+// Records read at a time, in the file's own reads (ReadStoredBlock); one
+// thread lays out this many at least.
+constexpr int kBlockRecords = 8192;
 constexpr std::size_t kSliceRecords = 512;
 
 // The line of hyphens, eight labels, and about as much again for the fields.
@@ -87,13 +86,7 @@ TextLines ReadListingLines(TContactFile& file, TContactRecord& current) {
     const auto read = [&](int first, std::vector<std::uint8_t>& block) {
       const int wanted = std::min(kBlockRecords, count - first);
       block.resize(static_cast<std::size_t>(wanted) * kRecordSize);
-      try {
-        for (int got = 0; got < wanted; got += kReadRecords)
-          file.ReadStored(first + got, std::min(kReadRecords, wanted - got),
-                          block.data() + static_cast<std::size_t>(got) * kRecordSize);
-      } catch (const AppError&) {
-        failure = std::current_exception();
-      }
+      file.ReadStoredBlock(first, wanted, block.data(), failure);
     };
     read(0, blocks[0]);
     for (int first = 0, at = 0; first < count; first += kBlockRecords, at ^= 1) {

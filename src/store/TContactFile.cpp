@@ -321,6 +321,19 @@ void TContactFile::ReadStored(int first, int count, std::uint8_t* out) {
   f.position = first + count;
 }
 
+int TContactFile::ReadStoredBlock(int first, int count, std::uint8_t* out,
+                                  std::exception_ptr& failure) {
+  int got = 0;
+  try {
+    for (; got < count; got += std::min(static_cast<int>(kChunkRecords), count - got))
+      ReadStored(first + got, std::min(static_cast<int>(kChunkRecords), count - got),
+                 out + static_cast<std::size_t>(got) * kRecordSize);
+  } catch (const AppError&) {
+    failure = std::current_exception();
+  }
+  return got;
+}
+
 void TContactFile::PeekStored(int n, std::uint8_t* out) {
   Impl& f = *impl_;
   if (f.fd < 0) f.Open();

@@ -3,6 +3,7 @@
 #include <QString>
 #include <algorithm>
 #include <cstdint>
+#include <exception>
 #include <initializer_list>
 #include <memory>
 #include <span>
@@ -82,6 +83,11 @@ class TContactFile {
   // (count * kRecordSize bytes), for a pass that looks at the bytes
   // themselves; the next ReadNext reads the record after them.
   void ReadStored(int first, int count, std::uint8_t* out);
+  // The same, in the reads ReadNext makes (2048 records at a time), for a
+  // thread that reads while others work on what it read before: returns how
+  // many records were read before a read failed, the failure kept in
+  // `failure` (left empty when all were read).
+  int ReadStoredBlock(int first, int count, std::uint8_t* out, std::exception_ptr& failure);
   // Record n as stored, into `out` (kRecordSize bytes), without moving the
   // place ReadNext reads from: for a look at one record in the midst of a
   // pass. Opens the file when a rewrite left it closed.

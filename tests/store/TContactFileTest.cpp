@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <algorithm>
+#include <cerrno>
 #include <functional>
 #include <random>
 #include <set>
@@ -14,6 +15,7 @@
 #include "platform/core/AppError.h"
 #include "store/LetterCase.h"
 #include "store/TContactFile.h"
+#include "support/FailingFileOps.h"
 
 namespace {
 
@@ -467,6 +469,31 @@ TEST_F(StoreContactFile, ALookAtOneRecordLeavesThePassWhereItWas) {
   file.SortByName(current);
   file.PeekStored(0, looked.data());
   EXPECT_EQ(NameOf(DecodeRecord(looked.data())), "a");
+}
+
+TEST(StoreReadBlock, ABlockIsReadWholeOrUpToTheReadThatFailedWithItsFailureKept) {
+  ProgramFolder folder;
+  Names names;
+  for (int i = 0; i < 5000; ++i) names.push_back("n" + std::to_string(i));
+  folder.WriteBook(names);
+  // Whole: every record, no failure; then the second of the file's reads
+  // fails: the records of the first are there, and the failure to throw.
+  for (const int failing : {0, 2}) {
+    SCOPED_TRACE(failing ? "a read fails" : "all read");
+    FailingFileOps ops;
+    TContactFile file(folder.Dir(), ops);
+    file.Rewind();
+    if (failing) ops.FailNth(FailingFileOps::Pread, failing, EIO);
+    std::vector<std::uint8_t> block(5000 * kRecordSize);
+    std::exception_ptr failure;
+    const int got = file.ReadStoredBlock(0, 5000, block.data(), failure);
+    EXPECT_EQ(got, failing ? 2048 : 5000);
+    EXPECT_EQ(failure != nullptr, failing != 0);
+    for (int i = 0; i < got; ++i)
+      ASSERT_EQ(NameOf(DecodeRecord(block.data() + static_cast<std::size_t>(i) * kRecordSize)),
+                names[static_cast<std::size_t>(i)]);
+    if (failure) EXPECT_THROW(std::rethrow_exception(failure), AppError);
+  }
 }
 
 TEST_F(StoreContactFile, SortingAnEmptyFileLeavesItEmpty) {
