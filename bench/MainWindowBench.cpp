@@ -150,7 +150,7 @@ int RunStartupChild(const QString& dir) {
   // As the program starts: its book's list order begun once the book's
   // folder is known.
   const LocaleInfo locale = LocaleInfo::FromSystem();
-  PrepareContactList(locale.MakeCollator(), dir + QLatin1String(kDataFileName));
+  PrepareContactList(locale.MakeCollator(), dir);
   TestPlatform doubles(dir);
   doubles.locale = locale;
   Platform platform = doubles.MakePlatform();

@@ -4,11 +4,12 @@
 #include <array>
 #include <exception>
 #include <functional>
+#include <future>
 #include <memory>
+#include <mutex>
 #include <string>
+#include <system_error>
 #include <vector>
-
-#include <QFileInfo>
 
 #include "platform/core/AppError.h"
 #include "platform/core/Parallel.h"
@@ -216,12 +217,127 @@ void RunKeepingFailure(ContactPass& pass, std::exception_ptr& failure) {
   }
 }
 
+// The list of a book read and sorted ahead, while the windows are built.
+struct PreparedList {
+  QString fileName;
+  // The file as it stood for the whole read.
+  StoredFileState state;
+  std::string order;  // the collation's name (LineCollation::OrderName)
+  TabListModel::Snapshot lines;
+  TContactRecord last;  // the file's last record
+};
+
+// Records a thread of the read ahead reads at a time: its share of the
+// book passes through a buffer this size.
+constexpr int kAheadRecords = 256;
+
+// Reads and sorts the list of the book in `programDir` as the first load
+// would; nothing when the book is empty, a read fails or the file changed
+// while it was read: the load then does it all itself, failures included.
+// Unlike the load's own pass, which reads the file from one thread in the
+// order a failure is met and reported, each thread reads its own share.
+std::unique_ptr<PreparedList> ReadAhead(const QCollator& collator, const QString& programDir) {
+  try {
+    TContactFile file(programDir);
+    file.Rewind();
+    const auto count = static_cast<std::size_t>(file.RecordCount());
+    if (count == 0) return nullptr;
+    const LineCollation collation(collator);
+    // The threads started while the table is made.
+    const auto threads = static_cast<std::size_t>(SortWorkersFor(count));
+    ThreadTeam team(threads);
+    const KeyKind kind = collation.KindFor(count);
+    std::vector<std::uint64_t> sources(count);
+    auto list = std::make_unique<PreparedList>();
+    LineKeys keys = LineKeys::KeySlices(
+        count, collation, kind, team, threads,
+        [&](std::size_t begin, std::size_t end, const LineCollation& own, LineKeys::Sink& part) {
+          std::vector<std::uint8_t> block(static_cast<std::size_t>(kAheadRecords) * kRecordSize);
+          std::string key;
+          for (std::size_t first = begin; first < end; first += kAheadRecords) {
+            const std::size_t records = std::min<std::size_t>(kAheadRecords, end - first);
+            file.ReadStoredApart(static_cast<int>(first), static_cast<int>(records), block.data());
+            for (std::size_t i = 0; i < records; ++i) {
+              const std::uint8_t* stored = block.data() + i * kRecordSize;
+              sources[first + i] = FingerprintOf(stored);
+              key.clear();
+              AppendContactKey(key, own, kind, stored);
+              part.Add(key);
+            }
+            if (first + records == count)
+              DecodeRecord(block.data() + (records - 1) * kRecordSize, list->last);
+          }
+        });
+    if (!file.UnchangedSinceOpened()) return nullptr;
+    list->fileName = file.FileName();
+    list->state = file.OpenedState();
+    list->order = collation.OrderName();
+    list->lines = TabListModel::SortedRead(std::move(keys), std::move(sources), &team);
+    return list;
+  } catch (...) {
+    return nullptr;
+  }
+}
+
+// The one list read ahead in this process, until a load takes it.
+struct ReadingAhead {
+  std::mutex guard;
+  std::future<std::unique_ptr<PreparedList>> list;
+};
+
+ReadingAhead& Ahead() {
+  static ReadingAhead ahead;
+  return ahead;
+}
+
+// The list read ahead, once it is read; nothing when none was begun or it was
+// taken already.
+std::unique_ptr<PreparedList> TakePrepared() {
+  ReadingAhead& ahead = Ahead();
+  const std::lock_guard lock(ahead.guard);
+  if (!ahead.list.valid()) return nullptr;
+  return ahead.list.get();
+}
+
+// Puts the list read ahead in place when it was read from this file, in the
+// model's order, and the file has not changed since: it is then what this
+// load would build.
+bool TakeIfCurrent(PreparedList& prepared, TContactFile& file, TContactRecord& current,
+                   TabListModel& model, std::shared_ptr<const LineTexts> texts) {
+  if (prepared.fileName != file.FileName() || prepared.order != model.Collation().OrderName())
+    return false;
+  try {
+    // Open, as the load's own pass leaves it.
+    file.Rewind();
+    if (file.OpenedState() != prepared.state ||
+        static_cast<std::size_t>(file.RecordCount()) != prepared.lines.rows.size())
+      return false;
+  } catch (const AppError&) {
+    return false;  // the load's own pass meets it again and says so
+  }
+  current = prepared.last;
+  prepared.lines.texts = std::move(texts);
+  model.Restore(std::move(prepared.lines));
+  return true;
+}
+
 }  // namespace
 
-void PrepareContactList(const QCollator& collator, const QString& dataPath) {
-  const qint64 records = QFileInfo(dataPath).size() / static_cast<qint64>(kRecordSize);
-  if (records >= static_cast<qint64>(LineCollation::kTableLines))
-    LineCollation::PrepareTable(collator);
+void PrepareContactList(const QCollator& collator, const QString& programDir) {
+  ReadingAhead& ahead = Ahead();
+  const std::lock_guard lock(ahead.guard);
+  if (ahead.list.valid()) return;
+  try {
+    ahead.list = std::async(std::launch::async, ReadAhead, collator, programDir);
+  } catch (const std::system_error&) {
+    // No thread to spare: the load reads the list itself.
+  }
+}
+
+void AwaitContactList() {
+  ReadingAhead& ahead = Ahead();
+  const std::lock_guard lock(ahead.guard);
+  if (ahead.list.valid()) ahead.list.wait();
 }
 
 void LoadContactList(TContactFile& file, TContactRecord& current, TabListModel& model,
@@ -240,6 +356,12 @@ void LoadContactList(TContactFile& file, TContactRecord& current, TabListModel& 
                                  static_cast<int>(count) - 1))
       earlier = std::move(lines);
   }
+
+  // A list read ahead serves the first load of its book, which hands no
+  // record to a hook; any other load drops it.
+  if (const std::unique_ptr<PreparedList> prepared = TakePrepared();
+      prepared && !before && !onRecord && TakeIfCurrent(*prepared, file, current, model, texts))
+    return;
 
   std::exception_ptr failure;
   ContactPass pass(file, current, onRecord);

@@ -26,11 +26,16 @@ struct ListBeforeDelete {
   bool renumbered = false;
 };
 
-// A large book's list is keyed from a table the collator's weights are
-// read into once, which takes about as long as the windows take to be
-// built: for a book at `dataPath` that large, it is begun now, on a thread of
-// its own, and ready when the book is read.
-void PrepareContactList(const QCollator& collator, const QString& dataPath);
+// Reading and sorting a large book's list takes about as long as the
+// windows take to be built: it is begun now, on threads of its own, for the
+// book in `programDir` (which ends with a path separator), in the order of
+// `collator`. The first load of that book takes the list when it is read,
+// and the file has not changed since, in that order, and no hook wants its
+// records; otherwise the load reads the book itself. Once in a process.
+void PrepareContactList(const QCollator& collator, const QString& programDir);
+// Waits until the list begun by PrepareContactList is read, for a caller
+// that changes the book and must know it was read before.
+void AwaitContactList();
 
 // Fills `model` with one line per record of the file, reading every record
 // into `current`; the lines' texts come from `texts` when they are shown.

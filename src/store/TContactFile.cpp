@@ -321,6 +321,14 @@ void TContactFile::ReadStored(int first, int count, std::uint8_t* out) {
   f.position = first + count;
 }
 
+void TContactFile::ReadStoredApart(int first, int count, std::uint8_t* out) const {
+  Impl& f = *impl_;
+  f.RequireOpen();
+  if (first < 0 || count < 0) f.Fail(EINVAL, f.dataName);
+  if (first + static_cast<qint64>(count) > f.count) throw EndOfFileError(f.dataName);
+  f.ReadRecords(out, first, count);
+}
+
 int TContactFile::ReadStoredBlock(int first, int count, std::uint8_t* out,
                                   std::exception_ptr& failure) {
   int got = 0;
@@ -557,6 +565,32 @@ void TContactFile::CloseFile() {
 }
 
 bool TContactFile::IsOpen() const { return impl_->fd >= 0; }
+
+namespace {
+
+StoredFileState StateOf(const struct stat& status) {
+  const auto nanoseconds = [](const timespec& t) {
+    return static_cast<std::int64_t>(t.tv_sec) * 1000000000 + t.tv_nsec;
+  };
+  return {static_cast<std::uint64_t>(status.st_dev), static_cast<std::uint64_t>(status.st_ino),
+          static_cast<std::int64_t>(status.st_size), nanoseconds(status.st_mtim),
+          nanoseconds(status.st_ctim)};
+}
+
+}  // namespace
+
+StoredFileState TContactFile::OpenedState() const {
+  impl_->RequireOpen();
+  return StateOf(impl_->dataStatus);
+}
+
+bool TContactFile::UnchangedSinceOpened() const {
+  const Impl& f = *impl_;
+  f.RequireOpen();
+  struct stat now {};
+  if (f.ops.fstat(f.fd, &now) < 0) f.Fail(errno, f.dataName);
+  return StateOf(now) == StateOf(f.dataStatus);
+}
 
 int TContactFile::RecordCount() const {
   const Impl& f = *impl_;

@@ -46,6 +46,17 @@ class AppendedRecords {
   std::vector<std::size_t> ends_;  // where each part ends among them all
 };
 
+// Which file a data file is, its size, and when it was last written and
+// changed: two looks that find the same state found the same records.
+struct StoredFileState {
+  std::uint64_t device = 0;
+  std::uint64_t inode = 0;
+  std::int64_t size = 0;
+  std::int64_t modified = 0;  // nanoseconds
+  std::int64_t changed = 0;   // nanoseconds, the inode's change
+  bool operator==(const StoredFileState&) const = default;
+};
+
 inline constexpr char kDataFileName[] = "Kadrel.dat";
 inline constexpr char kBackupFileName[] = "KADREL.BAK";
 
@@ -88,6 +99,9 @@ class TContactFile {
   // many records were read before a read failed, the failure kept in
   // `failure` (left empty when all were read).
   int ReadStoredBlock(int first, int count, std::uint8_t* out, std::exception_ptr& failure);
+  // Records as ReadStored reads them, leaving the place ReadNext reads from
+  // as it is: several threads may read parts of the open file at once.
+  void ReadStoredApart(int first, int count, std::uint8_t* out) const;
   // Record n as stored, into `out` (kRecordSize bytes), without moving the
   // place ReadNext reads from: for a look at one record in the midst of a
   // pass. Opens the file when a rewrite left it closed.
@@ -120,6 +134,11 @@ class TContactFile {
   void ReplaceAll(const std::vector<TContactRecord>& records);
 
   bool IsOpen() const;
+  // The open file as it was when opened.
+  StoredFileState OpenedState() const;
+  // Whether the open file is still as it was when opened: nobody, this
+  // process included, has written it since.
+  bool UnchangedSinceOpened() const;
   // Whole records: the size at opening plus our own appends while open, the
   // size now while closed.
   int RecordCount() const;

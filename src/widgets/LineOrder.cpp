@@ -11,6 +11,7 @@
 #include <chrono>
 #include <cstring>
 #include <future>
+#include <limits>
 #include <map>
 #include <mutex>
 #include <system_error>
@@ -466,11 +467,7 @@ std::shared_ptr<const LineCollation::Table> MakeTable(UCollator* collator) {
 // takes about as long as a window takes to appear. Without `make`, only a
 // table begun already.
 using TableFuture = std::shared_future<std::shared_ptr<const LineCollation::Table>>;
-TableFuture TableFor(std::string locale, const UCollator* collator, bool make) {
-  for (const UColAttribute attribute :
-       {UCOL_STRENGTH, UCOL_ALTERNATE_HANDLING, UCOL_NUMERIC_COLLATION, UCOL_FRENCH_COLLATION,
-        UCOL_CASE_LEVEL})
-    locale += ';' + std::to_string(Attribute(collator, attribute));
+TableFuture TableFor(const std::string& locale, const UCollator* collator, bool make) {
   static std::mutex guard;
   static std::map<std::string, TableFuture> made;
   const std::lock_guard lock(guard);
@@ -546,14 +543,19 @@ LineCollation::LineCollation(const LineCollation& other)
 
 LineCollation::~LineCollation() = default;
 
-void LineCollation::PrepareTable(const QCollator& collator) {
-  const LineCollation collation(collator);
-  if (collation.impl_->collator) TableFor(collation.impl_->name, collation.impl_->collator, true);
+std::string LineCollation::OrderName() const {
+  if (!impl_->collator) return {};
+  std::string name = impl_->name;
+  for (const UColAttribute attribute :
+       {UCOL_STRENGTH, UCOL_ALTERNATE_HANDLING, UCOL_NUMERIC_COLLATION, UCOL_FRENCH_COLLATION,
+        UCOL_CASE_LEVEL, UCOL_NORMALIZATION_MODE})
+    name += ';' + std::to_string(Attribute(impl_->collator, attribute));
+  return name;
 }
 
 const LineCollation::Table* LineCollation::Resolved() const {
   if (!known_) {
-    if (!table_.valid() && impl_->collator) table_ = TableFor(impl_->name, impl_->collator, true);
+    if (!table_.valid() && impl_->collator) table_ = TableFor(OrderName(), impl_->collator, true);
     resolved_ = table_.valid() ? table_.get().get() : nullptr;
     known_ = true;
   }
@@ -565,7 +567,7 @@ bool LineCollation::HasTable() const { return Resolved() != nullptr; }
 bool LineCollation::UseTable(std::size_t lines) const {
   if (known_ || lines >= kTableLines) return HasTable();
   if (!impl_->collator) return false;
-  if (!table_.valid()) table_ = TableFor(impl_->name, impl_->collator, false);
+  if (!table_.valid()) table_ = TableFor(OrderName(), impl_->collator, false);
   const bool made =
       table_.valid() && table_.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
   return made && HasTable();
@@ -645,54 +647,153 @@ void LineKeys::Reserve(std::size_t keys, std::size_t bytes) {
 }
 
 std::uint32_t LineKeys::Add(std::string_view key) {
+  if (spaced_) Pack();
   entries_.push_back({PrefixOf(key), static_cast<std::uint32_t>(bytes_.size()),
                       static_cast<std::uint32_t>(key.size())});
-  bytes_.append(key);
+  bytes_.insert(bytes_.end(), key.begin(), key.end());
   return static_cast<std::uint32_t>(entries_.size() - 1);
 }
 
 void LineKeys::Append(const LineKeys& more) {
   if (entries_.empty()) kind_ = more.kind_;
+  if (more.spaced_) {
+    for (std::uint32_t key = 0; key < more.Count(); ++key) Add(more.Key(key));
+    return;
+  }
+  if (spaced_) Pack();
   const auto shift = static_cast<std::uint32_t>(bytes_.size());
   entries_.reserve(entries_.size() + more.entries_.size());
   for (Entry entry : more.entries_) {
     entry.begin += shift;
     entries_.push_back(entry);
   }
-  bytes_.append(more.bytes_);
+  bytes_.insert(bytes_.end(), more.bytes_.begin(), more.bytes_.end());
+}
+
+void LineKeys::Pack() {
+  std::size_t size = 0;
+  for (const Entry& entry : entries_) size += entry.size;
+  decltype(bytes_) packed;
+  packed.reserve(size + size / 8);
+  for (Entry& entry : entries_) {
+    const char* key = bytes_.data() + entry.begin;
+    entry.begin = static_cast<std::uint32_t>(packed.size());
+    packed.insert(packed.end(), key, key + entry.size);
+  }
+  bytes_ = std::move(packed);
+  spaced_ = false;
+}
+
+void LineKeys::Sink::Add(std::string_view key) {
+  if (part_) {
+    part_->Add(key);
+    return;
+  }
+  if (full_) return;
+  if (key.size() > end_ - at_) {
+    full_ = true;
+    return;
+  }
+  all_->entries_[entry_++] = {PrefixOf(key), static_cast<std::uint32_t>(at_),
+                              static_cast<std::uint32_t>(key.size())};
+  std::memcpy(all_->bytes_.data() + at_, key.data(), key.size());
+  at_ += key.size();
+}
+
+LineKeys LineKeys::Joined(std::vector<LineKeys>& parts, ThreadTeam& team) {
+  LineKeys all;
+  if (parts.empty()) return all;
+  all.kind_ = parts.front().kind_;
+  std::vector<std::size_t> entryAt(parts.size() + 1, 0);
+  std::vector<std::size_t> byteAt(parts.size() + 1, 0);
+  for (std::size_t i = 0; i < parts.size(); ++i) {
+    entryAt[i + 1] = entryAt[i] + parts[i].entries_.size();
+    byteAt[i + 1] = byteAt[i] + parts[i].bytes_.size();
+  }
+  all.entries_.resize(entryAt.back());
+  all.bytes_.resize(byteAt.back());
+  // Each part copied into its place on a thread of its own, and freed.
+  team.Split(parts.size(), [&](std::size_t i) {
+    LineKeys& part = parts[i];
+    const auto shift = static_cast<std::uint32_t>(byteAt[i]);
+    Entry* out = all.entries_.data() + entryAt[i];
+    for (Entry entry : part.entries_) {
+      entry.begin += shift;
+      *out++ = entry;
+    }
+    std::copy(part.bytes_.begin(), part.bytes_.end(),
+              all.bytes_.begin() + static_cast<std::ptrdiff_t>(byteAt[i]));
+    part = LineKeys();
+  });
+  return all;
+}
+
+LineKeys LineKeys::KeySlices(std::size_t count, const LineCollation& collation, KeyKind kind,
+                             ThreadTeam& team, std::size_t slices, const KeySlice& keySlice) {
+  // Room for each slice's keys: real names and phones take about half of
+  // it, and room never written costs no memory.
+  constexpr std::size_t kRoomPerLine = 128;
+  slices = std::clamp<std::size_t>(slices, 1, std::max<std::size_t>(count, 1));
+  // Each thread keys with a collator of its own: ICU's are cheap to copy and
+  // not made to be shared while in use. The table is read by all at once.
+  std::vector<std::unique_ptr<LineCollation>> copies(slices);
+  if (kind == KeyKind::Collator)
+    for (std::size_t i = 1; i < slices; ++i) copies[i] = std::make_unique<LineCollation>(collation);
+  else
+    collation.HasTable();  // asked here, before the threads read it
+  const auto sliceBegin = [&](std::size_t slice) { return count * slice / slices; };
+  const auto own = [&](std::size_t slice) -> const LineCollation& {
+    return copies[slice] ? *copies[slice] : collation;
+  };
+
+  const std::size_t room = (count / slices + 1) * kRoomPerLine;
+  if (slices > 1 && room * slices <= std::numeric_limits<std::uint32_t>::max()) {
+    LineKeys all;
+    all.kind_ = kind;
+    all.entries_.resize(count);
+    all.bytes_.resize(room * slices);
+    all.spaced_ = true;
+    std::vector<Sink> sinks(slices);
+    team.Split(slices, [&](std::size_t slice) {
+      Sink& sink = sinks[slice];
+      sink.all_ = &all;
+      sink.entry_ = sliceBegin(slice);
+      sink.at_ = room * slice;
+      sink.end_ = room * (slice + 1);
+      keySlice(sliceBegin(slice), sliceBegin(slice + 1), own(slice), sink);
+    });
+    if (std::none_of(sinks.begin(), sinks.end(), [](const Sink& sink) { return sink.full_; }))
+      return all;
+  }
+
+  std::vector<LineKeys> parts(slices);
+  team.Split(slices, [&](std::size_t slice) {
+    const std::size_t begin = sliceBegin(slice);
+    const std::size_t end = sliceBegin(slice + 1);
+    LineKeys& part = parts[slice];
+    part.SetKind(kind);
+    part.Reserve(end - begin, (end - begin) * 48);
+    Sink sink;
+    sink.part_ = &part;
+    keySlice(begin, end, own(slice), sink);
+  });
+  if (slices == 1) return std::move(parts[0]);
+  return Joined(parts, team);
 }
 
 LineKeys KeyLines(std::size_t count, const LineCollation& collation, int workers, KeyKind kind,
                   const KeyOf& keyOf) {
-  const auto slices = static_cast<std::size_t>(std::clamp<std::size_t>(
-      static_cast<std::size_t>(std::max(workers, 1)), 1, std::max<std::size_t>(count, 1)));
-  std::vector<LineKeys> parts(slices);
-  // Each thread keys with a collator of its own: ICU's are cheap to copy and
-  // not made to be shared while in use.
-  std::vector<std::unique_ptr<LineCollation>> copies(slices);
-  for (std::size_t i = 1; i < slices; ++i) copies[i] = std::make_unique<LineCollation>(collation);
-  const auto keySlice = [&](std::size_t slice) {
-    const std::size_t begin = count * slice / slices;
-    const std::size_t end = count * (slice + 1) / slices;
-    const LineCollation& own = slice == 0 ? collation : *copies[slice];
-    LineKeys& part = parts[slice];
-    part.SetKind(kind);
-    part.Reserve(end - begin, (end - begin) * 48);
-    std::string key;
-    for (std::size_t i = begin; i < end; ++i) {
-      key.clear();
-      keyOf(i, own, key);
-      part.Add(key);
-    }
-  };
-  if (slices == 1) {
-    keySlice(0);
-    return std::move(parts[0]);
-  }
-  SplitAcrossThreads(slices, keySlice);
-  LineKeys all = std::move(parts[0]);
-  for (std::size_t i = 1; i < slices; ++i) all.Append(parts[i]);
-  return all;
+  ThreadTeam team(static_cast<std::size_t>(std::max(workers, 1)));
+  return LineKeys::KeySlices(
+      count, collation, kind, team, static_cast<std::size_t>(std::max(workers, 1)),
+      [&](std::size_t begin, std::size_t end, const LineCollation& own, LineKeys::Sink& keys) {
+        std::string key;
+        for (std::size_t i = begin; i < end; ++i) {
+          key.clear();
+          keyOf(i, own, key);
+          keys.Add(key);
+        }
+      });
 }
 
 void SortRows(std::vector<ListRow>& rows, const LineKeys& keys, int workers, ThreadTeam* team) {

@@ -10,6 +10,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "store/ContactLine.h"
@@ -45,9 +46,11 @@ class LineCollation {
   // Lines from which a list waits for the table to be made: fewer are
   // keyed by the collator sooner than the table is made.
   static constexpr std::size_t kTableLines = 16384;
-  // Begins making the table for lists sorted by this collator, on a thread
-  // of its own, for a list that will be long.
-  static void PrepareTable(const QCollator& collator);
+
+  // The locale and the settings that make this order: two collations of
+  // the same name sort alike. Empty for the order of plain code points
+  // (the C locale).
+  std::string OrderName() const;
 
   // Whether there is a table (made now if need be): the collator compares
   // the first two levels only (letter case ignored), and gives each shown
@@ -101,14 +104,18 @@ class LineKeys {
   void Clear() {
     entries_.clear();
     bytes_.clear();
+    spaced_ = false;
   }
   std::uint32_t Add(std::string_view key);
   // Adds every key of `more` after these, in their order.
   void Append(const LineKeys& more);
+  // The keys of every part, in their order, copied into one on the threads
+  // of `team`; the parts are left empty.
+  static LineKeys Joined(std::vector<LineKeys>& parts, ThreadTeam& team);
   std::size_t Count() const { return entries_.size(); }
   std::string_view Key(std::uint32_t key) const {
     const Entry& entry = entries_[key];
-    return std::string_view(bytes_).substr(entry.begin, entry.size);
+    return {bytes_.data() + entry.begin, entry.size};
   }
   // Negative, zero or positive as key a sorts before, with or after key b.
   int Compare(std::uint32_t a, std::uint32_t b) const {
@@ -118,14 +125,67 @@ class LineKeys {
     return Key(a).compare(Key(b));
   }
 
+  // Where one thread of KeySlices adds its lines' keys, in order.
+  class Sink {
+   public:
+    void Add(std::string_view key);
+
+   private:
+    friend class LineKeys;
+    LineKeys* part_ = nullptr;  // a part of its own, joined after
+    // Else keys i = entry_, entry_ + 1 ... of `all_`, their bytes from at_
+    // up to end_; the room is too small when `full_`.
+    LineKeys* all_ = nullptr;
+    std::size_t entry_ = 0;
+    std::size_t at_ = 0;
+    std::size_t end_ = 0;
+    bool full_ = false;
+  };
+  using KeySlice = std::function<void(std::size_t begin, std::size_t end,
+                                      const LineCollation& collation, Sink& keys)>;
+  // The keys of `count` lines, of one kind, made in `slices` slices on the
+  // threads of `team`: keySlice(begin, end, collation, keys) adds the keys
+  // of lines [begin, end) to keys, in order, with a collation of its
+  // thread's own. Key i is line i's. Each thread writes its keys in a room
+  // of its own in one block, and its memory is backed as it writes; should
+  // a room prove too small, the slices are keyed again apart and joined.
+  static LineKeys KeySlices(std::size_t count, const LineCollation& collation, KeyKind kind,
+                            ThreadTeam& team, std::size_t slices, const KeySlice& keySlice);
+
  private:
   struct Entry {
     std::uint64_t prefix;
     std::uint32_t begin;
     std::uint32_t size;
   };
-  std::vector<Entry> entries_;
-  std::string bytes_;
+  // Makes room without writing it: a block for every key is backed by
+  // memory only where keys are written.
+  template <typename T>
+  struct Unwritten : std::allocator<T> {
+    template <typename U>
+    struct rebind {
+      using other = Unwritten<U>;
+    };
+    Unwritten() = default;
+    template <typename U>
+    Unwritten(const Unwritten<U>&) {}
+    template <typename U>
+    void construct(U* at) {
+      ::new (static_cast<void*>(at)) U;
+    }
+    template <typename U, typename... Args>
+    void construct(U* at, Args&&... args) {
+      ::new (static_cast<void*>(at)) U(std::forward<Args>(args)...);
+    }
+  };
+  // Closes the unwritten room between the rooms KeySlices wrote, before more
+  // keys are added.
+  void Pack();
+
+  std::vector<Entry, Unwritten<Entry>> entries_;
+  std::vector<char, Unwritten<char>> bytes_;
+  // Whether bytes_ holds unwritten room between keys.
+  bool spaced_ = false;
   KeyKind kind_ = KeyKind::Collator;
 };
 

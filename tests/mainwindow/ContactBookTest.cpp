@@ -3,15 +3,20 @@
 // that after every failure the lines are the file's.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+
 #include <QAbstractItemModelTester>
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <functional>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "mainwindow/ContactBook.h"
+#include "mainwindow/ContactListLoader.h"
 #include "platform/core/LocaleInfo.h"
 #include "store/ContactLine.h"
 #include "store/TContactFile.h"
@@ -451,11 +456,10 @@ std::vector<std::pair<QString, int>> FreshRows(const ProgramFolder& folder) {
   return rows;
 }
 
-// A book read in many blocks across many threads, keyed by the table of the
-// collator's weights, lists its contacts in the collator's own order: names
-// of a few families that share long beginnings, in capitals or not, with
-// accents and without, many of them equal, some with the same phone too.
-TEST(LargeBookTest, ItsListIsInTheCollatorsOrderWhateverBlockOrThreadKeyedEachLine) {
+// Contacts of a few families whose names share long beginnings, in capitals
+// or not, with accents and without, many of them equal, some with the same
+// phone too.
+std::vector<TContactRecord> FamilyRecords(int count) {
   const char* const families[] = {
       "Albuquerque Gon\xE7"
       "alves",
@@ -470,13 +474,20 @@ TEST(LargeBookTest, ItsListIsInTheCollatorsOrderWhateverBlockOrThreadKeyedEachLi
   std::vector<TContactRecord> records;
   std::uint32_t state = 20261226;
   const auto next = [&state] { return state = state * 1664525u + 1013904223u; };
-  for (int i = 0; i < 30000; ++i) {
+  for (int i = 0; i < count; ++i) {
     TContactRecord record;
     record.Name.assign(std::string(families[next() % 7]) + given[next() % 7]);
     record.Phone.assign(next() % 5 == 0 ? std::string("21 555 0000")
                                         : "21 " + std::to_string(next() % 100000));
     records.push_back(record);
   }
+  return records;
+}
+
+// A book read in many blocks across many threads, keyed by the table of the
+// collator's weights, lists its contacts in the collator's own order.
+TEST(LargeBookTest, ItsListIsInTheCollatorsOrderWhateverBlockOrThreadKeyedEachLine) {
+  const std::vector<TContactRecord> records = FamilyRecords(30000);
   ProgramFolder folder;
   folder.WriteRecords(records);
   const std::vector<std::pair<QString, int>> rows = FreshRows(folder);
@@ -497,6 +508,166 @@ TEST(LargeBookTest, ItsListIsInTheCollatorsOrderWhateverBlockOrThreadKeyedEachLi
     ASSERT_EQ(rows[row].second, expected[row])
         << "row " << row << " holds " << rows[row].first.toStdString() << " instead of "
         << texts[expected[row]].first.toStdString();
+}
+
+// A load over a list that may have been read ahead: the rows it shows, the
+// record it leaves current, and whether it read the records itself (with
+// `readsFail`, its first read of a record fails, and a load that reads them
+// says so).
+struct LoadedList {
+  std::vector<std::pair<QString, int>> rows;
+  TContactRecord current;
+  bool read = false;
+  int hookCalls = 0;
+};
+
+LoadedList LoadOver(const ProgramFolder& folder, const QCollator& order, bool readsFail,
+                    bool withHook = false) {
+  TabListModel list;
+  list.SetCollator(order);
+  FailingFileOps files;
+  ContactBook book(list, [](std::optional<ListBeforeDelete>) {});
+  book.Open(folder.Dir(), files);
+  if (readsFail) files.FailNth(FailingFileOps::Pread, 1, EIO);
+  LoadedList loaded;
+  const RecordHook hook = [&loaded](const TContactRecord&, int) { ++loaded.hookCalls; };
+  try {
+    book.Load(loaded.current, withHook ? hook : nullptr);
+  } catch (const AppError&) {
+    loaded.read = true;
+  }
+  loaded.read = loaded.read || files.Fired();
+  // The lines' texts are read as they are shown, by then as the system reads.
+  if (readsFail) files.FailNth(FailingFileOps::Pread, 1 << 30, EIO);
+  for (int row = 0; row < list.Count(); ++row)
+    loaded.rows.emplace_back(list.Line(row).text, list.Line(row).record);
+  return loaded;
+}
+
+// Swedish puts "\xC4" after "Z", the list's own order beside "A".
+QCollator SwedishCollator() {
+  return LocaleInfo::FromLocale(QLocale(QLocale::Swedish, QLocale::Sweden)).MakeCollator();
+}
+
+class ReadAheadTest : public ::testing::TestWithParam<int> {};
+
+// The list read ahead is the one the load would read, to the record left
+// current, and the load reads no record: its reads would fail.
+TEST_P(ReadAheadTest, TheLoadTakesTheListReadAheadWhichIsTheOneItWouldRead) {
+  const std::vector<TContactRecord> records = FamilyRecords(GetParam());
+  ProgramFolder folder;
+  folder.WriteRecords(records);
+  PrepareContactList(ListCollator(), folder.Dir());
+  const LoadedList loaded = LoadOver(folder, ListCollator(), /*readsFail=*/true);
+  EXPECT_FALSE(loaded.read);
+  EXPECT_EQ(loaded.rows, FreshRows(folder));
+  EXPECT_EQ(loaded.current.Name.value(), records.back().Name.value());
+  EXPECT_EQ(loaded.current.Phone.value(), records.back().Phone.value());
+  // Taken once: the next load reads the file.
+  EXPECT_TRUE(LoadOver(folder, ListCollator(), true).read);
+}
+
+// Past the length at which the list is keyed by the collator's table, and
+// on more threads than there are slices' worth of records.
+INSTANTIATE_TEST_SUITE_P(Sizes, ReadAheadTest, ::testing::Values(1, 5, 4099, 20000));
+
+struct ChangeCase {
+  const char* name;
+  std::function<void(const ProgramFolder&, std::vector<TContactRecord>&)> change;
+  friend void PrintTo(const ChangeCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class ReadAheadChangeTest : public ::testing::TestWithParam<ChangeCase> {};
+
+// A file changed between the read ahead and the load, even by a rewrite of
+// the same length, is read again: the list shows what it holds now.
+TEST_P(ReadAheadChangeTest, AFileChangedSinceItWasReadAheadIsReadAgain) {
+  std::vector<TContactRecord> records = FamilyRecords(3000);
+  ProgramFolder folder;
+  folder.WriteRecords(records);
+  const std::vector<std::pair<QString, int>> old = FreshRows(folder);
+  PrepareContactList(ListCollator(), folder.Dir());
+  AwaitContactList();  // read ahead before the file changes
+  GetParam().change(folder, records);
+  const LoadedList loaded = LoadOver(folder, ListCollator(), false);
+  EXPECT_EQ(loaded.rows, FreshRows(folder));
+  EXPECT_NE(loaded.rows, old);
+  EXPECT_EQ(loaded.current.Name.value(), records.back().Name.value());
+}
+
+// Sets the file's last-written time `seconds` from what it was.
+void MoveWrittenTime(const ProgramFolder& folder, int seconds) {
+  struct stat status {};
+  ASSERT_EQ(::stat(folder.DataPath().c_str(), &status), 0);
+  timespec times[2] = {{0, UTIME_OMIT}, status.st_mtim};
+  times[1].tv_sec += seconds;
+  ASSERT_EQ(::utimensat(AT_FDCWD, folder.DataPath().c_str(), times, 0), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ReadAheadChangeTest,
+    ::testing::Values(
+        ChangeCase{"OneMoreContact",
+                   [](const ProgramFolder& folder, std::vector<TContactRecord>& records) {
+                     records.push_back(RecordNamed("Aaron"));
+                     folder.WriteRecords(records);
+                   }},
+        ChangeCase{"AContactChangedInPlace",
+                   [](const ProgramFolder& folder, std::vector<TContactRecord>& records) {
+                     records.back() = RecordNamed("Aaron");
+                     folder.WriteRecords(records);
+                     MoveWrittenTime(folder, 7);
+                   }},
+        ChangeCase{"AnotherFileInItsPlace",
+                   [](const ProgramFolder& folder, std::vector<TContactRecord>& records) {
+                     records.front() = RecordNamed("Aaron");
+                     ProgramFolder other;
+                     other.WriteRecords(records);
+                     ASSERT_EQ(std::rename(other.DataPath().c_str(), folder.DataPath().c_str()), 0);
+                   }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A list read ahead in another order than the list's, or for a load that
+// hands each record to a hook, is not taken: the load reads the file, and
+// the list read ahead is dropped.
+TEST(ReadAheadOtherLoadTest, ALoadInAnotherOrderOrWithAHookReadsTheFile) {
+  const std::vector<TContactRecord> records = FamilyRecords(500);
+  ProgramFolder folder;
+  folder.WriteRecords(records);
+
+  PrepareContactList(SwedishCollator(), folder.Dir());
+  EXPECT_TRUE(LoadOver(folder, ListCollator(), true).read);
+  EXPECT_EQ(LoadOver(folder, ListCollator(), false).rows, FreshRows(folder));
+
+  PrepareContactList(ListCollator(), folder.Dir());
+  const LoadedList hooked = LoadOver(folder, ListCollator(), false, /*withHook=*/true);
+  EXPECT_EQ(hooked.hookCalls, static_cast<int>(records.size()));
+  EXPECT_EQ(hooked.rows, FreshRows(folder));
+  EXPECT_TRUE(LoadOver(folder, ListCollator(), true).read);
+
+  // Read ahead for another folder's book.
+  ProgramFolder other;
+  other.WriteRecords(records);
+  PrepareContactList(ListCollator(), other.Dir());
+  EXPECT_TRUE(LoadOver(folder, ListCollator(), true).read);
+}
+
+// A book that is not there yet, or empty, when it is read ahead is read by
+// the load.
+TEST(ReadAheadOtherLoadTest, ABookMadeAfterItsReadAheadIsReadByTheLoad) {
+  ProgramFolder folder;
+  PrepareContactList(ListCollator(), folder.Dir());
+  AwaitContactList();
+  const std::vector<TContactRecord> records = FamilyRecords(40);
+  folder.WriteRecords(records);
+  EXPECT_EQ(LoadOver(folder, ListCollator(), false).rows, FreshRows(folder));
+
+  folder.WriteRecords({});
+  PrepareContactList(ListCollator(), folder.Dir());
+  AwaitContactList();
+  folder.WriteRecords(records);
+  MoveWrittenTime(folder, 7);
+  EXPECT_EQ(LoadOver(folder, ListCollator(), false).rows, FreshRows(folder));
 }
 
 struct SortCase {

@@ -9,6 +9,7 @@
 #include <random>
 
 #include "platform/core/LocaleInfo.h"
+#include "platform/core/Parallel.h"
 #include "widgets/TTabListBox.h"
 
 namespace {
@@ -347,6 +348,59 @@ TEST_P(StoredKeyTest, AListKeyedByTheTableTakesInALineItDoesNotCover) {
     EXPECT_TRUE(SameOrder(lines, ReferenceOrder(lines, collator), PlacesOf(model))) << text;
   }
 }
+
+struct SliceCase {
+  const char* name;
+  std::size_t keyBytes;  // each key's length
+  std::size_t slices;
+};
+
+class KeySlicesTest : public ::testing::TestWithParam<SliceCase> {};
+
+// Keys made in slices, each in its own room of one block, are the keys made
+// one after another, whatever their length (longer keys than the rooms were
+// made for are made again apart); keys added after them, one by one or from
+// other keys, stand beside them unharmed.
+TEST_P(KeySlicesTest, KeysMadeInSlicesAreTheKeysOfTheirLinesAndTakeMoreAfterThem) {
+  const std::size_t count = 3001;
+  const auto keyOf = [&](std::size_t line) {
+    std::string key = std::to_string(line * 7919 % count);
+    key.resize(GetParam().keyBytes, static_cast<char>('a' + line % 26));
+    return key;
+  };
+  const LineCollation collation(QCollator(QLocale::c()));
+  ThreadTeam team(GetParam().slices);
+  LineKeys keys = LineKeys::KeySlices(
+      count, collation, KeyKind::Collator, team, GetParam().slices,
+      [&](std::size_t begin, std::size_t end, const LineCollation&, LineKeys::Sink& sink) {
+        for (std::size_t line = begin; line < end; ++line) sink.Add(keyOf(line));
+      });
+  ASSERT_EQ(keys.Count(), count);
+  for (std::size_t line = 0; line < count; ++line)
+    ASSERT_EQ(keys.Key(static_cast<std::uint32_t>(line)), keyOf(line)) << "line " << line;
+
+  LineKeys more = LineKeys::KeySlices(
+      2, collation, KeyKind::Collator, team, 2,
+      [&](std::size_t begin, std::size_t end, const LineCollation&, LineKeys::Sink& sink) {
+        for (std::size_t line = begin; line < end; ++line) sink.Add("more" + std::to_string(line));
+      });
+  EXPECT_EQ(keys.Add("added"), count);
+  keys.Append(more);
+  ASSERT_EQ(keys.Count(), count + 3);
+  EXPECT_EQ(keys.Key(static_cast<std::uint32_t>(count)), "added");
+  EXPECT_EQ(keys.Key(static_cast<std::uint32_t>(count + 1)), "more0");
+  EXPECT_EQ(keys.Key(static_cast<std::uint32_t>(count + 2)), "more1");
+  for (std::size_t line = 0; line < count; ++line)
+    ASSERT_EQ(keys.Key(static_cast<std::uint32_t>(line)), keyOf(line)) << "line " << line;
+  EXPECT_LT(keys.Compare(0, 1), 0);  // "0..." before "7919..."
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, KeySlicesTest,
+                         ::testing::Values(SliceCase{"OneSlice", 40, 1},
+                                           SliceCase{"ShortKeysInThreeSlices", 40, 3},
+                                           SliceCase{"ShortKeysInEightSlices", 12, 8},
+                                           SliceCase{"KeysLongerThanTheirRooms", 300, 8}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 INSTANTIATE_TEST_SUITE_P(
     Locales, StoredKeyTest,

@@ -131,7 +131,7 @@ int main(int argc, char** argv) {
   SingleInstance book(QLatin1String(kBookLockName), programDir);
   if (const std::optional<int> end = EndUnlessLocked(book)) return *end;
   const LocaleInfo locale = LocaleInfo::FromSystem();
-  PrepareContactList(locale.MakeCollator(), programDir + QLatin1String(kDataFileName));
+  PrepareContactList(locale.MakeCollator(), programDir);
   // Set for the whole application, so that message boxes carry it too.
   QApplication::setWindowIcon(ProgramIcon());
   InstallAccessibility();
