@@ -243,6 +243,7 @@ std::unique_ptr<PreparedList> ReadAhead(const QCollator& collator, const QString
     const auto count = static_cast<std::size_t>(file.RecordCount());
     if (count == 0) return nullptr;
     const LineCollation collation(collator);
+    if (count >= LineCollation::kTableLines) collation.BeginTable();
     // The threads started while the table is made.
     const auto threads = static_cast<std::size_t>(SortWorkersFor(count));
     ThreadTeam team(threads);

@@ -341,32 +341,51 @@ std::shared_ptr<const LineCollation::Table> MakeTable(UCollator* collator) {
   const std::array<char16_t, 256>& chars = ListChars();
   std::vector<bool> shown(65536, false);
   for (const char16_t c : chars) shown[c] = true;
+  // Listing the collator's contractions takes most of the table's time: it
+  // runs on a thread of its own, with a collator of its own, while the
+  // characters' own weights are read here.
   std::vector<std::u16string> contractions;
-  if (!ShownContractions(collator, shown, contractions)) return nullptr;
+  UErrorCode status = U_ZERO_ERROR;
+  UCollator* lister = ucol_clone(collator, &status);
+  if (U_FAILURE(status)) return nullptr;
+  std::future<bool> listed;
+  try {
+    listed = std::async(std::launch::async,
+                        [&] { return ShownContractions(lister, shown, contractions); });
+  } catch (const std::system_error&) {
+    std::promise<bool> now;
+    now.set_value(ShownContractions(lister, shown, contractions));
+    listed = now.get_future();
+  }
 
   // Units: the 256 characters, then each pair of bytes showing a
   // contraction.
   std::vector<std::u16string> units;
   std::vector<std::pair<std::uint8_t, std::uint8_t>> pairBytes;
-  for (std::size_t byte = 0; byte < 256; ++byte) units.emplace_back(1, chars[byte]);
+  std::vector<std::vector<std::pair<std::uint32_t, std::uint32_t>>> elements;
+  const auto addUnit = [&](std::u16string unit) {
+    elements.push_back(ElementsOf(collator, reinterpret_cast<const UChar*>(unit.data()),
+                                  static_cast<std::int32_t>(unit.size())));
+    units.push_back(std::move(unit));
+  };
+  for (std::size_t byte = 0; byte < 256; ++byte) addUnit(std::u16string(1, chars[byte]));
+  const bool fits = listed.get();
+  ucol_close(lister);
+  if (!fits) return nullptr;
   for (const std::u16string& contraction : contractions)
     for (std::size_t first = 0; first < 256; ++first)
       for (std::size_t second = 0; second < 256; ++second)
         if (chars[first] == contraction[0] && chars[second] == contraction[1]) {
-          units.push_back(contraction);
+          addUnit(contraction);
           pairBytes.emplace_back(first, second);
         }
-  std::vector<std::vector<std::pair<std::uint32_t, std::uint32_t>>> elements;
   std::vector<std::uint32_t> primaries;
   std::vector<std::uint32_t> secondaries;
-  for (const std::u16string& unit : units) {
-    elements.push_back(ElementsOf(collator, reinterpret_cast<const UChar*>(unit.data()),
-                                  static_cast<std::int32_t>(unit.size())));
-    for (const auto& [primary, secondary] : elements.back()) {
+  for (const auto& each : elements)
+    for (const auto& [primary, secondary] : each) {
       primaries.push_back(primary);
       secondaries.push_back(secondary);
     }
-  }
   // Every element weighs at both levels, or not at all, and no secondary
   // weight lies below the common one: what the short secondary codes need.
   const std::uint32_t common = elements['a'].empty() ? 0 : elements['a'].front().second;
@@ -551,6 +570,10 @@ std::string LineCollation::OrderName() const {
         UCOL_CASE_LEVEL, UCOL_NORMALIZATION_MODE})
     name += ';' + std::to_string(Attribute(impl_->collator, attribute));
   return name;
+}
+
+void LineCollation::BeginTable() const {
+  if (!table_.valid() && impl_->collator) table_ = TableFor(OrderName(), impl_->collator, true);
 }
 
 const LineCollation::Table* LineCollation::Resolved() const {

@@ -46,6 +46,9 @@ class LineCollation {
   // Lines from which a list waits for the table to be made: fewer are
   // keyed by the collator sooner than the table is made.
   static constexpr std::size_t kTableLines = 16384;
+  // Begins making the table on a thread of its own, for a list that will be
+  // long, unless it is made or begun already.
+  void BeginTable() const;
 
   // The locale and the settings that make this order: two collations of
   // the same name sort alike. Empty for the order of plain code points
