@@ -284,6 +284,7 @@ std::unique_ptr<PreparedList> ReadAhead(const QCollator& collator, const QString
 struct ReadingAhead {
   std::mutex guard;
   std::future<std::unique_ptr<PreparedList>> list;
+  QString programDir;
 };
 
 ReadingAhead& Ahead() {
@@ -330,9 +331,16 @@ void PrepareContactList(const QCollator& collator, const QString& programDir) {
   if (ahead.list.valid()) return;
   try {
     ahead.list = std::async(std::launch::async, ReadAhead, collator, programDir);
+    ahead.programDir = programDir;
   } catch (const std::system_error&) {
     // No thread to spare: the load reads the list itself.
   }
+}
+
+bool ContactListReadAheadFor(const QString& programDir) {
+  ReadingAhead& ahead = Ahead();
+  const std::lock_guard lock(ahead.guard);
+  return ahead.list.valid() && ahead.programDir == programDir;
 }
 
 void AwaitContactList() {

@@ -33,6 +33,9 @@ struct ListBeforeDelete {
 // and the file has not changed since, in that order, and no hook wants its
 // records; otherwise the load reads the book itself. Once in a process.
 void PrepareContactList(const QCollator& collator, const QString& programDir);
+// Whether a list begun by PrepareContactList for the book in `programDir`
+// waits for a load to take it.
+bool ContactListReadAheadFor(const QString& programDir);
 // Waits until the list begun by PrepareContactList is read, for a caller
 // that changes the book and must know it was read before.
 void AwaitContactList();

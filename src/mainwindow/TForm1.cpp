@@ -9,8 +9,10 @@
 #include <QPushButton>
 #include <QShortcut>
 #include <QWindow>
+#include <utility>
 
 #include "dialogs/TFormAbout.h"
+#include "mainwindow/ContactListLoader.h"
 #include "platform/ErrorBox.h"
 #include "platform/MessageBoxes.h"
 #include "platform/ModalRunner.h"
@@ -119,13 +121,27 @@ void TForm1::FormCreate(std::optional<ListBeforeDelete> before) {
 
   RecordHook alert;
   if (alertBirthday_) alert = [this](const TContactRecord& record, int) { AlertBirthday(record); };
-  book_->Load(CurrentRecord, alert, std::move(before));
+  // The list being read ahead as the program started is taken as the window
+  // is first shown: the other windows are built meanwhile.
+  if (!before && !alert && !unconfirmed && !isVisible() && ContactListReadAheadFor(programDir_)) {
+    fillOnShow_ = true;
+    return;
+  }
+  FillList(alert, std::move(before));
+  if (unconfirmed) throw *unconfirmed;
+}
 
+void TForm1::FillList(const RecordHook& alert, std::optional<ListBeforeDelete> before) {
+  book_->Load(CurrentRecord, alert, std::move(before));
   if (ListBox1->Count() > 0) {
     ListBox1->SetItemIndex(0);
     ListBox1Click();
   }
-  if (unconfirmed) throw *unconfirmed;
+}
+
+void TForm1::showEvent(QShowEvent* event) {
+  if (std::exchange(fillOnShow_, false)) Run([this] { FillList(nullptr, std::nullopt); });
+  QWidget::showEvent(event);
 }
 
 void TForm1::ReloadList(std::optional<int> removed) { book_->Reload(removed); }

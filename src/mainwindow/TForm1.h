@@ -69,6 +69,8 @@ class TForm1 : public QWidget {
   // Start-up, and every reload: the steps in their order; a failed step
   // throws, ending the routine there.
   void FormCreate(std::optional<ListBeforeDelete> before = std::nullopt);
+  // Loads the list, the first line chosen and its contact shown.
+  void FillList(const RecordHook& alert, std::optional<ListBeforeDelete> before);
   // Clears the list and runs the start-up again. After a delete, `removed`
   // names the record that went, so that the rest need not be sorted again.
   void ReloadList(std::optional<int> removed = std::nullopt);
@@ -140,6 +142,7 @@ class TForm1 : public QWidget {
 
  protected:
   void closeEvent(QCloseEvent* event) override;
+  void showEvent(QShowEvent* event) override;
 
  private:
   // Runs a handler through the error box; false when it failed.
@@ -218,6 +221,8 @@ class TForm1 : public QWidget {
   // The data file and the contact list's lines, built once ListBox1 is.
   std::unique_ptr<ContactBook> book_;
   bool alertBirthday_ = false;
+  // The list is filled as the window is first shown (FormCreate).
+  bool fillOnShow_ = false;
   bool systemMenuReady_ = false;
   // The record the editor shows, or -1 when it is empty for a new contact.
   int editorRecord_ = -1;

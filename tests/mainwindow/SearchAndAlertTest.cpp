@@ -2,6 +2,7 @@
 #include <QTest>
 
 #include "birthdays/TForm3.h"
+#include "mainwindow/ContactListLoader.h"
 #include "support/FailingFileOps.h"
 #include "support/MainWindowFixture.h"
 #include "widgets/TIeButtn.h"
@@ -145,6 +146,18 @@ TEST_F(AlertTest, EveryContactBornTodayIsAnnouncedInFileOrderWithTheNameAsStored
   EXPECT_EQ(boxes.shown.size(), 2u) << "nothing else, the unreadable date neither";
   EXPECT_EQ(form.ListBox1->Count(), 5) << "the load is complete";
   EXPECT_FALSE(form.isVisible()) << "before the window is first shown";
+}
+
+// The list read ahead as the program starts hands no record to the alert:
+// the start reads the book itself, and announces before the window shows.
+TEST_F(AlertTest, AStartWithAListReadAheadStillAnnouncesBeforeTheWindowShows) {
+  WriteSettings("[Preferences]\r\nAlertBirthday=1\r\n");
+  WriteRawFile(DataFile(), kToday);
+  PrepareContactList(doubles.locale.MakeCollator(), Dir());
+  TForm1& form = Start();
+  EXPECT_EQ(AlertNames(), (std::vector<QString>{" Zoe <b>", "Bob"}));
+  EXPECT_EQ(form.ListBox1->Count(), 5);
+  EXPECT_FALSE(ContactListReadAheadFor(Dir())) << "dropped";
 }
 
 TEST_F(AlertTest, OffOrAbsentAnnouncesNobody) {

@@ -3,6 +3,7 @@
 #include <QMenu>
 #include <QTest>
 
+#include "mainwindow/ContactListLoader.h"
 #include "platform/core/TextCodec.h"
 #include "support/FailingFileOps.h"
 #include "support/MainWindowFixture.h"
@@ -120,6 +121,35 @@ TEST_F(StartupTest, TheListSortsInTheLocaleOrderIgnoringCase) {
   TForm1& form = Start();
   EXPECT_EQ(ListTexts(*form.ListBox1), (QStringList{"ALAN\t5", "alice\t3", "Bob\t4",
                                                     QString::fromUtf8("émile\t1"), "Zed\t2"}));
+}
+
+// As the program starts: the list read ahead while the windows are built,
+// taken as the window is first shown, the same list a start without it shows.
+TEST_F(StartupTest, AListReadAheadIsShownInOrderWithItsFirstLineChosen) {
+  WriteRawFile(DataFile(), {{"bob", "3"}, {"Ann", "2"}, {"carl", "9"}, {"Ann", "1"}});
+  PrepareContactList(doubles.locale.MakeCollator(), Dir());
+  TForm1& form = StartShown();
+
+  EXPECT_FALSE(ContactListReadAheadFor(Dir())) << "taken";
+  EXPECT_TRUE(startBoxes.empty());
+  EXPECT_EQ(ListTexts(*form.ListBox1), (QStringList{"Ann\t1", "Ann\t2", "bob\t3", "carl\t9"}));
+  EXPECT_EQ(form.ListBox1->ItemIndex(), 0);
+  EXPECT_EQ(form.CurrentPosition, 3);
+  EXPECT_EQ(form.CurrentRecord.Name.value(), "Ann");
+  EXPECT_EQ(form.CurrentRecord.Phone.value(), "1");
+}
+
+// A contact saved in a window started over a list read ahead goes to the
+// file's end and into its sorted place.
+TEST_F(StartupTest, AContactAddedOverAListReadAheadTakesItsPlace) {
+  WriteRawFile(DataFile(), {{"bob", "3"}, {"Ann", "2"}});
+  PrepareContactList(doubles.locale.MakeCollator(), Dir());
+  TForm1& form = StartShown();
+  form.Button_addrec->click();
+  form.Edit3->setText(QStringLiteral("Al"));
+  form.Button_inputok->click();
+  EXPECT_EQ(ListTexts(*form.ListBox1), (QStringList{"Al\t", "Ann\t2", "bob\t3"}));
+  EXPECT_EQ(NamesOnDisk(), (QStringList{"bob", "Ann", "Al"}));
 }
 
 TEST_F(StartupTest, TheWindowHasItsFixedSizeTitleAndStackedPanels) {
