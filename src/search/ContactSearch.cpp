@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <array>
+#include <optional>
 
 #include "platform/core/Parallel.h"
 #include "platform/core/TextCodec.h"
@@ -156,6 +157,10 @@ std::vector<ListLine> FindContacts(TContactFile& file, TContactRecord& current,
   };
   if (total > 0) read(0, blocks[0]);
   std::vector<Piece> pieces;
+  // Threads kept for the whole search: a large book has many blocks, too
+  // many to start threads for each.
+  std::optional<ThreadTeam> team;
+  if (total > kBlockRecords) team.emplace(AvailableThreads());
   for (int first = 0, at = 0; first < total; first += kBlockRecords, at ^= 1) {
     const std::vector<std::uint8_t>& block = blocks[at];
     const std::size_t count = block.size() / kRecordSize;
@@ -165,13 +170,17 @@ std::vector<ListLine> FindContacts(TContactFile& file, TContactRecord& current,
     const bool readsNext = total - first > kBlockRecords;
     const std::size_t parts = PiecesFor(count, kPieceRecords);
     pieces.resize(std::max(pieces.size(), parts));
-    SplitAcrossThreads(parts + readsNext, [&](std::size_t k) {
+    const auto search = [&](std::size_t k) {
       if (readsNext && k == 0) return read(first + kBlockRecords, blocks[at ^ 1]);
       k -= readsNext;
       const std::size_t begin = count * k / parts;
       FindInPiece(pieces[k], block.data() + begin * kRecordSize, count * (k + 1) / parts - begin,
                   needle);
-    });
+    };
+    if (team)
+      team->Split(parts + readsNext, search);
+    else
+      SplitAcrossThreads(parts + readsNext, search);
     for (std::size_t k = 0; k < parts; ++k) {
       const std::size_t begin = count * k / parts;
       for (const std::size_t index : pieces[k].found) {
