@@ -199,6 +199,14 @@ void RunImport(const BenchContext& context, const char* format, const std::strin
                                   QDateTime::currentDateTimeUtc()};
   const QString data = dir + QLatin1String(kDataFileName);
   const int n = context.n;
+  // A file the import refuses (a CSV of a million contacts holds more lines
+  // than it takes) has no steps to weigh.
+  WriteFile(data, nullptr, 0);
+  if (const ExchangeResult tried = ImportBook(file, dir, settings); tried.written != n) {
+    std::printf("import_%s n=%d refused: %s\n", format, n, qPrintable(tried.error));
+    std::fflush(stdout);
+    return;
+  }
   const Timing whole = Measure(
       context.repeats, [&] { WriteFile(data, nullptr, 0); },
       [&] { Check(ImportBook(file, dir, settings).written == n, "import"); });
