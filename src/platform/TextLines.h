@@ -83,9 +83,14 @@ class TextLines {
   bool operator==(const TextLines& other) const;
 
  private:
-  // A growing array of plain values in memory of its own, grown by
-  // realloc: a large one moves by remapping its pages rather than by a copy
-  // beside the old one.
+  // Memory of its own for a growing buffer: a small one from the heap, a
+  // large one mapped, so that growing it moves its pages, never copies them
+  // (the heap serves large blocks too once large ones were freed, and then
+  // grows them by a copy).
+  static void* Resize(void* block, std::size_t& mapped, std::size_t size);
+  static void Release(void* block, std::size_t mapped);
+
+  // A growing array of plain values in memory of its own (Resize).
   template <typename T>
   class Buffer {
    public:
@@ -95,7 +100,7 @@ class TextLines {
       Append(other.items_, other.size_);
     }
     Buffer& operator=(const Buffer&) = delete;
-    ~Buffer() { std::free(items_); }
+    ~Buffer() { Release(items_, mapped_); }
 
     void Append(const T* items, std::size_t count) {
       if (size_ + count > capacity_) Reserve(std::max(size_ + count, 2 * capacity_));
@@ -112,9 +117,7 @@ class TextLines {
     void Clear() { size_ = 0; }
     void Reserve(std::size_t capacity) {
       if (capacity <= capacity_) return;
-      T* grown = static_cast<T*>(std::realloc(items_, capacity * sizeof(T)));
-      if (!grown) throw std::bad_alloc();
-      items_ = grown;
+      items_ = static_cast<T*>(Resize(items_, mapped_, capacity * sizeof(T)));
       capacity_ = capacity;
     }
     std::size_t Size() const { return size_; }
@@ -124,6 +127,7 @@ class TextLines {
     T* items_ = nullptr;
     std::size_t size_ = 0;
     std::size_t capacity_ = 0;
+    std::size_t mapped_ = 0;  // the bytes mapped for items_; 0 for heap memory
   };
 
   struct Data {
