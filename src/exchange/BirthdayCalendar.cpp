@@ -69,7 +69,7 @@ void BirthdayCalendarWriter::Add(const TContactRecord& r, std::string& out) {
   // first eight bytes alone only adds a suffix to a UID already its own.
   std::uint64_t key;
   std::memcpy(&key, digest.data(), sizeof key);
-  if (const int n = ++uids_[key]; n > 1) out += "-" + std::to_string(n);
+  if (const int n = uids_.Count(key); n > 1) out += "-" + std::to_string(n);
   out += "@kadrel\r\n";
   out += stamp_;
 

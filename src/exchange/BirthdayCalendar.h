@@ -3,9 +3,8 @@
 #include <string>
 #include <vector>
 
-#include <unordered_map>
-
 #include "exchange/BookWriter.h"
+#include "exchange/KeyCounter.h"
 
 // An iCalendar file of the birthdays: one all-day event per contact with a
 // birth date, from the date of birth, repeating every year, with the name as
@@ -28,7 +27,7 @@ class BirthdayCalendarWriter : public BookWriter {
 
  private:
   StoredBirthdays birthdays_;
-  std::string stamp_;                            // the DTSTAMP line
-  std::unordered_map<std::uint64_t, int> uids_;  // UIDs given so far, by their start
+  std::string stamp_;  // the DTSTAMP line
+  KeyCounter uids_;    // UIDs given so far, by their start
   int position_ = 0;
 };

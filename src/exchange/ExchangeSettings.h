@@ -2,9 +2,10 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <cstdint>
 #include <string>
 #include <string_view>
-#include <unordered_map>
+#include <vector>
 
 #include "store/DatePattern.h"
 
@@ -27,13 +28,22 @@ struct StoredBirthday {
 StoredBirthday ReadStoredBirthday(std::string_view stored, const ExchangeSettings& settings);
 
 // The same, for a whole book: a book holds far fewer different birthdays than
-// contacts, so each text is read once.
+// contacts, so each text is read once, and found again in one flat table by
+// its bytes (a stored birthday is ten at most).
 class StoredBirthdays {
  public:
   explicit StoredBirthdays(const ExchangeSettings& settings) : settings_(settings) {}
   StoredBirthday Read(std::string_view stored);
 
  private:
+  struct Slot {
+    std::uint64_t low = 0;   // the first eight bytes
+    std::uint64_t high = 0;  // the next seven, and the length + 1 in the top byte: 0 when empty
+    StoredBirthday birthday;
+  };
+  void Grow();
+
   ExchangeSettings settings_;
-  std::unordered_map<std::string, StoredBirthday> read_;
+  std::vector<Slot> slots_;
+  std::size_t used_ = 0;
 };
