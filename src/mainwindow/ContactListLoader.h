@@ -31,7 +31,8 @@ struct ListBeforeDelete {
 // book in `programDir` (which ends with a path separator), in the order of
 // `collator`. The first load of that book takes the list when it is read,
 // and the file has not changed since, in that order, and no hook wants its
-// records; otherwise the load reads the book itself. Once in a process.
+// records; otherwise the load reads the book itself. One at a time: a call
+// while a list read ahead waits to be taken does nothing.
 void PrepareContactList(const QCollator& collator, const QString& programDir);
 // Whether a list begun by PrepareContactList for the book in `programDir`
 // waits for a load to take it.

@@ -11,7 +11,8 @@
 #include "widgets/ProgramIcon.h"
 
 // The five windows of a run, created in their fixed order: the main window
-// (whose start-up runs while it is built), the month dialog, the preferences
+// (whose start-up runs while it is built; a list read ahead as the program
+// started is put in it as it is first shown), the month dialog, the preferences
 // dialog (which reads the settings as it is built), the About box and the
 // number chooser. The main window is the one owner of the dialogs, as their
 // Qt parent; this keeps their addresses and builds the preferences dialog
