@@ -273,13 +273,7 @@ std::unique_ptr<PreparedList> ReadAhead(const QCollator& collator, const QString
     list->fileName = file.FileName();
     list->state = file.OpenedState();
     list->order = collation.OrderName();
-    std::vector<ListRow> rows(count);
-    for (std::size_t i = 0; i < count; ++i)
-      rows[i] = {static_cast<int>(i), static_cast<std::uint32_t>(i)};
-    SortRows(rows, keys, static_cast<int>(threads), &team);
-    list->lines.rows = std::move(rows);
-    list->lines.keys = std::move(keys);
-    list->lines.sources = std::move(sources);
+    list->lines = TabListModel::SortedRead(std::move(keys), std::move(sources), &team);
     return list;
   } catch (...) {
     return nullptr;

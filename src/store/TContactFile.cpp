@@ -313,12 +313,8 @@ void TContactFile::ReadAt(int n, TContactRecord& current) {
 }
 
 void TContactFile::ReadStored(int first, int count, std::uint8_t* out) {
-  Impl& f = *impl_;
-  f.RequireOpen();
-  if (first < 0 || count < 0) f.Fail(EINVAL, f.dataName);
-  if (first + static_cast<qint64>(count) > f.count) throw EndOfFileError(f.dataName);
-  f.ReadRecords(out, first, count);
-  f.position = first + count;
+  ReadStoredApart(first, count, out);
+  impl_->position = first + count;
 }
 
 void TContactFile::ReadStoredApart(int first, int count, std::uint8_t* out) const {

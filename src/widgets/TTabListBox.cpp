@@ -62,8 +62,8 @@ void TabListModel::Reset(std::vector<ListLine> lines) {
   Restore(std::move(content));
 }
 
-void TabListModel::ResetRead(LineKeys keys, std::vector<std::uint64_t> sources,
-                             std::shared_ptr<const LineTexts> texts, ThreadTeam* team) {
+TabListModel::Snapshot TabListModel::SortedRead(LineKeys keys, std::vector<std::uint64_t> sources,
+                                                ThreadTeam* team) {
   Snapshot content;
   content.rows.resize(keys.Count());
   for (std::size_t i = 0; i < keys.Count(); ++i)
@@ -71,6 +71,12 @@ void TabListModel::ResetRead(LineKeys keys, std::vector<std::uint64_t> sources,
   SortRows(content.rows, keys, SortWorkersFor(keys.Count()), team);
   content.keys = std::move(keys);
   content.sources = std::move(sources);
+  return content;
+}
+
+void TabListModel::ResetRead(LineKeys keys, std::vector<std::uint64_t> sources,
+                             std::shared_ptr<const LineTexts> texts, ThreadTeam* team) {
+  Snapshot content = SortedRead(std::move(keys), std::move(sources), team);
   content.texts = std::move(texts);
   Restore(std::move(content));
 }

@@ -86,6 +86,10 @@ class TabListModel : public QAbstractListModel {
   };
   // Empties the list, handing its lines to the caller.
   Snapshot TakeAll();
+  // The lines ResetRead puts in place, sorted, without their texts: for a
+  // list made ready on another thread.
+  static Snapshot SortedRead(LineKeys keys, std::vector<std::uint64_t> sources,
+                             ThreadTeam* team = nullptr);
   // Sorting a large list by collation is the slow part of a reload. When the
   // file read afresh (stored bytes by record number) is exactly the earlier
   // sorted list without record `removed`, that list minus the line, with the
